@@ -1,0 +1,10 @@
+# Sanitizer builds for the test command: one build tree per sanitizer.
+if(BIVORA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(BIVORA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT BIVORA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "BIVORA_SANITIZE must be empty, address or thread")
+endif()
