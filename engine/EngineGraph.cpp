@@ -1,0 +1,136 @@
+#include "engine/EngineGraph.h"
+
+#include "engine/BusForwarding.h"
+#include "engine/ElementNaming.h"
+#include "engine/EngineError.h"
+#include "engine/EngineMailbox.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace engine {
+
+std::unique_ptr<EngineGraph> EngineGraph::Create() {
+  std::unique_ptr<EngineGraph> graph(new EngineGraph());
+  if (!graph->m_pipeline) throw EDirectShowException(result::ComponentMissing);
+  return graph;
+}
+
+EngineGraph::EngineGraph() : m_mailbox(std::make_shared<EngineMailbox>()) {
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  if (!pipeline) return;
+  m_pipeline = AdoptObject(pipeline);
+  BusPtr bus(gst_element_get_bus(m_pipeline.get()));
+  ForwardBusMessages(bus.get(), m_mailbox);
+}
+
+EngineGraph::~EngineGraph() {
+  if (!m_pipeline) return;
+  m_mailbox->Close();
+  ReleaseAll();
+}
+
+void EngineGraph::ReleaseAll() {
+  gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+  // Elements locked out of state changes keep theirs; take them down one by one.
+  for (auto& entry : m_filters) {
+    gst_element_set_locked_state(entry.filter.get(), FALSE);
+    gst_element_set_state(entry.filter.get(), GST_STATE_NULL);
+  }
+  for (auto& probe : m_probes) gst_pad_remove_probe(probe.pad.get(), probe.id);
+  m_probes.clear();
+  m_branches.clear();
+  BusPtr bus(gst_element_get_bus(m_pipeline.get()));
+  gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+  for (auto& entry : m_filters) gst_bin_remove(GST_BIN(m_pipeline.get()), entry.filter.get());
+  m_filters.clear();
+  for (int file : m_openedFiles) close(file);
+  m_openedFiles.clear();
+}
+
+HResult EngineGraph::AddFilter(const Filter& filter, std::string_view name) {
+  if (!filter.get()) return result::Pointer;
+  if (GST_OBJECT_PARENT(filter.get())) return result::InvalidArgument;
+  HResult answer = result::Ok;
+  std::string wanted = name.empty() ? filter.Name() : std::string(name);
+  std::string unique = UniqueChildName(GST_BIN(m_pipeline.get()), wanted);
+  if (unique != wanted) answer = result::DuplicateName;
+  gst_object_set_name(GST_OBJECT(filter.get()), unique.c_str());
+  if (!gst_bin_add(GST_BIN(m_pipeline.get()), filter.get())) return result::Failure;
+  m_filters.push_back({filter, false});
+  return answer;
+}
+
+HResult EngineGraph::AddOwnElement(const Filter& filter, std::string_view name) {
+  gst_object_set_name(GST_OBJECT(filter.get()), UniqueChildName(GST_BIN(m_pipeline.get()), name).c_str());
+  if (!gst_bin_add(GST_BIN(m_pipeline.get()), filter.get())) return result::Failure;
+  m_filters.push_back({filter, true});
+  return result::Ok;
+}
+
+HResult EngineGraph::RemoveFilter(const Filter& filter) {
+  if (!filter.get() || GST_OBJECT_PARENT(filter.get()) != GST_OBJECT(m_pipeline.get())) return result::NotFound;
+  DisconnectAll(filter);
+  gst_element_set_locked_state(filter.get(), FALSE);
+  gst_element_set_state(filter.get(), GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(m_pipeline.get()), filter.get());
+  std::erase_if(m_filters, [&](const FilterEntry& entry) { return entry.filter == filter; });
+  return result::Ok;
+}
+
+std::vector<Filter> EngineGraph::Filters() const {
+  std::vector<Filter> filters;
+  // Converters that Pin::Connect put in on its own are in the bin but not in our list: add them last.
+  for (const auto& entry : m_filters) filters.push_back(entry.filter);
+  GstIterator* children = gst_bin_iterate_elements(GST_BIN(m_pipeline.get()));
+  GValue item = G_VALUE_INIT;
+  std::vector<Filter> unlisted;
+  while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    if (std::none_of(filters.begin(), filters.end(), [&](const Filter& f) { return f.get() == element; }))
+      unlisted.push_back(Filter::Share(element));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(children);
+  std::reverse(unlisted.begin(), unlisted.end());  // the bin lists its newest child first
+  filters.insert(filters.end(), unlisted.begin(), unlisted.end());
+  return filters;
+}
+
+std::optional<Filter> EngineGraph::FindFilter(std::string_view name) const {
+  for (auto& filter : Filters())
+    if (filter.Name() == name) return filter;
+  return std::nullopt;
+}
+
+HResult EngineGraph::DisconnectAll(const Filter& filter) {
+  if (!filter.get() || GST_OBJECT_PARENT(filter.get()) != GST_OBJECT(m_pipeline.get())) return result::NotFound;
+  ForgetBranchesOf(filter);
+  RemoveProbesOf(filter);
+  for (const auto& pin : filter.Pins())
+    if (pin.IsConnected()) pin.Disconnect();
+  return result::Ok;
+}
+
+void EngineGraph::ForgetBranchesOf(const Filter& filter) {
+  std::erase_if(m_branches, [&](BranchHead& head) {
+    if (GST_OBJECT_PARENT(head.pad.get()) != GST_OBJECT(filter.get())) return false;
+    if (head.blockProbe) gst_pad_remove_probe(head.pad.get(), head.blockProbe);
+    return true;
+  });
+}
+
+void EngineGraph::RemoveProbesOf(const Filter& filter) {
+  std::erase_if(m_probes, [&](InstalledProbe& probe) {
+    if (GST_OBJECT_PARENT(probe.pad.get()) != GST_OBJECT(filter.get())) return false;
+    gst_pad_remove_probe(probe.pad.get(), probe.id);
+    return true;
+  });
+}
+
+void EngineGraph::SetEventsEnabled(bool enabled) { m_mailbox->SetEventsEnabled(enabled); }
+void EngineGraph::OnEventsWaiting(std::function<void()> handler) { m_mailbox->SetWaitingHandler(std::move(handler)); }
+std::optional<EngineEvent> EngineGraph::TakeEvent() { return m_mailbox->TakeEvent(); }
+
+}  // namespace engine

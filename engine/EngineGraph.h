@@ -1,0 +1,101 @@
+// The engine graph: one GStreamer pipeline that renders one file and is run, paused and stopped.
+#pragma once
+
+#include "engine/EngineEvent.h"
+#include "engine/Filter.h"
+#include "engine/GstPtr.h"
+#include "engine/ResultCodes.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class EngineMailbox;
+struct RenderNotice;
+
+enum class GraphState { Stopped, Paused, Running };
+
+class EngineGraph {
+public:
+  // Throws EDirectShowException when no pipeline can be made.
+  static std::unique_ptr<EngineGraph> Create();
+  // Takes the pipeline down and releases everything; no callback of the graph runs afterwards.
+  ~EngineGraph();
+  EngineGraph(const EngineGraph&) = delete;
+  EngineGraph& operator=(const EngineGraph&) = delete;
+
+  // Filters. The engine's own additions are named too ("Source", "Decoder", "Video Converter"...).
+  HResult AddFilter(const Filter& filter, std::string_view name);
+  HResult RemoveFilter(const Filter& filter);
+  std::vector<Filter> Filters() const;  // in the order they were added
+  std::optional<Filter> FindFilter(std::string_view name) const;
+  HResult DisconnectAll(const Filter& filter);
+
+  // Builds the graph for a file and returns once every stream is linked or has failed; the graph is
+  // then stopped. 0: all streams rendered; PartialRender: some left out; failure code otherwise.
+  HResult RenderFile(const std::string& utf8Path,
+                     std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
+
+  HResult Run();
+  HResult Pause();
+  HResult Stop();
+  GraphState State() const { return m_state; }
+
+  // Volume 0..1 (up to 10 amplifies), balance -1 (left) .. 1 (right), playback rate (1 = normal).
+  void ApplyAudioSettings(double volume = 1.0, double balance = 0.0, double rate = 1.0);
+
+  // Engine events, delivered through the GLib default main context (the main thread).
+  void SetEventsEnabled(bool enabled);
+  void OnEventsWaiting(std::function<void()> handler);
+  std::optional<EngineEvent> TakeEvent();
+
+  GstElement* get() const { return m_pipeline.get(); }
+
+private:
+  struct FilterEntry {
+    Filter filter;
+    bool ownedByEngine;  // false: a provider's filter, added through AddFilter
+  };
+  struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
+    PadPtr pad;
+    gulong blockProbe;
+  };
+  struct InstalledProbe {  // a probe of ours on someone else's pad, removed when we let go
+    PadPtr pad;
+    gulong id;
+  };
+
+  EngineGraph();
+  HResult PrepareForRender();
+  HResult AddOwnElement(const Filter& filter, std::string_view name);
+  HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
+  HResult LinkDecodedStream(RenderNotice&& notice);
+  HResult LinkVideoStream(GstPad* decoded);
+  HResult LinkAudioStream(GstPad* decoded);
+  void WatchVideoSize(const Filter& renderer);
+  void BlockBranches();
+  void UnblockBranches();
+  HResult ChangeState(GstState target);
+  void ForgetBranchesOf(const Filter& filter);
+  void RemoveProbesOf(const Filter& filter);
+  void ReleaseAll();
+
+  ElementPtr m_pipeline;
+  std::shared_ptr<EngineMailbox> m_mailbox;
+  std::vector<FilterEntry> m_filters;
+  std::vector<BranchHead> m_branches;
+  std::vector<InstalledProbe> m_probes;
+  std::vector<int> m_openedFiles;
+  GraphState m_state = GraphState::Stopped;
+  double m_volume = 1.0;
+  double m_balance = 0.0;
+  double m_rate = 1.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// The branch of each decoded stream: video to BGR through the providers' filters, audio to the sound card.
+#include "engine/EngineGraph.h"
+
+#include "engine/EngineMailbox.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned kMaxConverterThreads = 4;
+
+bool AcceptsVideo(const Filter& filter) {
+  CapsPtr wanted(gst_caps_from_string("video/x-raw,format=BGR"));
+  for (const auto& pin : filter.Pins(PinDirection::Input)) {
+    CapsPtr accepted(gst_pad_query_caps(pin.get(), nullptr));
+    if (accepted && gst_caps_can_intersect(accepted.get(), wanted.get())) return true;
+  }
+  return false;
+}
+
+std::optional<Pin> FreeInput(const Filter& filter) {
+  for (auto& pin : filter.Pins(PinDirection::Input))
+    if (!pin.IsConnected()) return pin;
+  return std::nullopt;
+}
+
+std::optional<Pin> FreeOutput(const Filter& filter) {
+  for (auto& pin : filter.Pins(PinDirection::Output))
+    if (!pin.IsConnected()) return pin;
+  return std::nullopt;
+}
+
+struct VideoSizeWatch {
+  std::shared_ptr<EngineMailbox> mailbox;
+  gint width = 0;
+  gint height = 0;
+};
+
+// Streaming thread: a new format at the renderer's input is the video-size event when the size changed.
+GstPadProbeReturn OnRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  gint width = 0, height = 0;
+  const GstStructure* format = gst_caps_get_structure(caps, 0);
+  if (!gst_structure_get_int(format, "width", &width) || !gst_structure_get_int(format, "height", &height))
+    return GST_PAD_PROBE_OK;
+  auto& watch = *static_cast<VideoSizeWatch*>(data);
+  if (width == watch.width && height == watch.height) return GST_PAD_PROBE_OK;
+  watch.width = width;
+  watch.height = height;
+  watch.mailbox->PostEvent({event_code::VideoSizeChanged, static_cast<std::intptr_t>(width | (height << 16)), 0});
+  return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
+HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
+  auto converter = Filter::Make("videoconvert");
+  auto format = Filter::Make("capsfilter");
+  if (!converter || !format) return result::ComponentMissing;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxConverterThreads);
+  g_object_set(converter->get(), "n-threads", threads, nullptr);
+  CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
+  g_object_set(format->get(), "caps", bgr.get(), nullptr);
+
+  // The providers' filters come first: pass-throughs in the order added, then one sink.
+  std::vector<Filter> chain;
+  std::optional<Filter> renderer;
+  for (const auto& entry : m_filters) {
+    if (entry.ownedByEngine || entry.filter.IsConnected() || !AcceptsVideo(entry.filter)) continue;
+    if (entry.filter.HasOutputPins()) chain.push_back(entry.filter);
+    else if (!renderer) renderer = entry.filter;
+  }
+  const bool ownRenderer = !renderer;
+  if (ownRenderer) {
+    renderer = Filter::Make("fakesink");
+    if (!renderer) return result::ComponentMissing;
+    g_object_set(renderer->get(), "sync", TRUE, nullptr);
+    AddOwnElement(*renderer, "Video Renderer");
+  }
+  AddOwnElement(*converter, "Video Converter");
+  AddOwnElement(*format, "Video Format");
+
+  std::vector<Filter> path{*converter, *format};
+  path.insert(path.end(), chain.begin(), chain.end());
+  path.push_back(*renderer);
+
+  HResult answer = Pin(decoded).Connect(*FreeInput(*converter));
+  for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i) {
+    auto output = FreeOutput(path[i]);
+    auto input = FreeInput(path[i + 1]);
+    answer = output && input ? output->Connect(*input) : result::CannotConnect;
+  }
+  if (Failed(answer)) return answer;
+
+  WatchVideoSize(*renderer);
+  // Downstream first, so that no element pushes into one that is not ready yet.
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    gst_element_set_locked_state(it->get(), FALSE);
+    gst_element_sync_state_with_parent(it->get());
+  }
+  return result::Ok;
+}
+
+HResult EngineGraph::LinkAudioStream(GstPad* decoded) {
+  const std::pair<const char*, const char*> stages[] = {
+      {"audioconvert", "Audio Converter"}, {"audioresample", "Audio Resampler"}, {"volume", "Volume"},
+      {"audiopanorama", "Balance"},        {"autoaudiosink", "Audio Renderer"}};
+  std::vector<Filter> path;
+  for (const auto& [factory, name] : stages) {
+    auto stage = Filter::Make(factory);
+    if (!stage) return result::ComponentMissing;
+    AddOwnElement(*stage, name);
+    path.push_back(*stage);
+  }
+  HResult answer = Pin(decoded).Connect(*FreeInput(path.front()));
+  for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i)
+    answer = gst_element_link(path[i].get(), path[i + 1].get()) ? result::Ok : result::CannotConnect;
+  if (Failed(answer)) return answer;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) gst_element_sync_state_with_parent(it->get());
+  return result::Ok;
+}
+
+void EngineGraph::WatchVideoSize(const Filter& renderer) {
+  auto input = renderer.Pins(PinDirection::Input);
+  if (input.empty()) return;
+  auto* watch = new VideoSizeWatch{m_mailbox};
+  const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent, watch,
+                                      [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
+  m_probes.push_back({ShareObject(input.front().get()), id});
+}
+
+void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate) {
+  m_volume = volume;
+  m_balance = balance;
+  m_rate = rate;
+  for (const auto& entry : m_filters) {
+    const std::string name = entry.filter.Name();
+    if (!entry.ownedByEngine) continue;
+    if (name.starts_with("Volume")) g_object_set(entry.filter.get(), "volume", std::clamp(volume, 0.0, 10.0), nullptr);
+    if (name.starts_with("Balance"))
+      g_object_set(entry.filter.get(), "panorama", static_cast<gfloat>(std::clamp(balance, -1.0, 1.0)), nullptr);
+  }
+  // Only a rate other than normal needs a seek; the answer is of no interest to anyone.
+  if (rate != 1.0 && rate > 0.0 && !m_branches.empty())
+    gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_NONE, 0,
+                     GST_SEEK_TYPE_NONE, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// The engine graph's message queue: render notices for the waiting render, events for the main thread.
+#pragma once
+
+#include "engine/EngineEvent.h"
+#include "engine/GstPtr.h"
+#include "engine/ResultCodes.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What a render waits for, in the order the streaming threads report it.
+struct RenderNotice {
+  enum class Kind { PadAdded, NoMorePads, StreamUnrendered, Error };
+  Kind kind;
+  PadPtr pad;              // PadAdded: the decoded stream's pad, already blocked
+  gulong blockProbe = 0;   // PadAdded: the id of that block
+  HResult code = result::Ok;  // Error
+};
+
+class EngineMailbox : public std::enable_shared_from_this<EngineMailbox> {
+public:
+  // Called from any thread.
+  void PostEvent(const EngineEvent& event);
+  void PostRenderNotice(RenderNotice notice);
+  bool IsRendering() const;
+
+  // Called on the thread that renders.
+  void BeginRender();
+  void EndRender();
+  std::optional<RenderNotice> WaitRenderNotice(std::chrono::steady_clock::time_point deadline);
+
+  // Called on the main thread.
+  void SetEventsEnabled(bool enabled);
+  void SetWaitingHandler(std::function<void()> handler);
+  std::optional<EngineEvent> TakeEvent();
+  // After this, nothing is queued and no handler runs any more.
+  void Close();
+
+private:
+  void WakeMainThread();  // with m_lock held
+  static gboolean OnWake(gpointer data);
+
+  mutable std::mutex m_lock;
+  std::condition_variable m_renderSignal;
+  std::deque<RenderNotice> m_renderNotices;
+  std::deque<EngineEvent> m_events;
+  std::function<void()> m_waitingHandler;
+  bool m_rendering = false;
+  bool m_eventsEnabled = false;
+  bool m_wakeQueued = false;
+  bool m_closed = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// Start-up of the playback engine: the program's entry makes one of these before any engine graph.
+#pragma once
+
+namespace engine {
+
+// Initialises GStreamer. It is deliberately never de-initialised: gst_deinit is unsafe while any
+// element, streaming thread or queued main-context source may still exist, and the process exit
+// reclaims everything anyway. A second EngineRuntime in the same process is harmless.
+class EngineRuntime {
+public:
+  EngineRuntime();
+  ~EngineRuntime() = default;
+  EngineRuntime(const EngineRuntime&) = delete;
+  EngineRuntime& operator=(const EngineRuntime&) = delete;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// The source filter for a file path: checked up front, so that no open(2) can block the graph.
+#pragma once
+
+#include "engine/Filter.h"
+#include "engine/ResultCodes.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct MediaSource {
+  HResult code = result::Ok;     // a failure when the path cannot be played at all
+  std::optional<Filter> source;  // "filesrc" for a regular file, "fdsrc" for a pipe or device
+  int openedFile = -1;           // the descriptor handed to fdsrc; its owner closes it after teardown
+};
+
+// The path is a file path only: never parsed as a URI or a pipeline description.
+MediaSource OpenMediaSource(const std::string& utf8Path);
+
+}  // namespace engine

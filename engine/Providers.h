@@ -1,0 +1,13 @@
+// Stand-in provider filters: a BGR pass-through and a video sink, until the real ones take over.
+#pragma once
+
+#include "engine/Filter.h"
+
+namespace engine {
+
+// A bin that accepts only packed 24-bit BGR video and passes it on unchanged ("sink" -> "src").
+Filter MakeTestTapFilter();
+// A sink that takes any video and shows nothing, paced by the clock.
+Filter MakeTestRendererFilter();
+
+}  // namespace engine
