@@ -1,0 +1,29 @@
+// The program entry: the application, its two windows and the message loop.
+#include <cstdlib>
+
+#include <QIcon>
+
+#include "app/ComponentClasses.h"
+#include "app/PlayFileSnapShot.h"
+#include "app/StartupError.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+int main(int argc, char** argv) {
+    // Windows can be placed only on X11; Wayland sessions run the program through XWayland.
+    setenv("QT_QPA_PLATFORM", "xcb", 0);
+
+    platform::TApplication application(argc, argv);
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
+    application.SetTitle("BivoraMediaPlayer");
+    RegisterComponentClasses(application.Classes());
+    try {
+        application.CreateForm(FormPlaySnap);
+        application.CreateForm(Form1);
+    } catch (const std::exception& error) {
+        platform::ShowApplicationError(StartupErrorText(error));
+        return 1;
+    }
+    return application.Run();
+}

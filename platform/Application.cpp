@@ -1,0 +1,74 @@
+#include "platform/Application.h"
+
+#include <cstdlib>
+
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Closing the last visible window must not end the loop: only the main form's close does.
+    setQuitOnLastWindowClosed(false);
+    if (const char* path = std::getenv("BIVORA_TEST_TRACE"); path && *path) trace_.open(path, std::ios::app);
+}
+
+TApplication::~TApplication() {
+    while (!forms_.empty()) forms_.pop_back();
+}
+
+TApplication& TApplication::Current() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
+
+TForm* TApplication::FindForm(const std::string& name) const {
+    for (const auto& form : forms_)
+        if (form->Name() == name) return form.get();
+    return nullptr;
+}
+
+void TApplication::FormCreated(TForm& form) {
+    form.Load();
+    if (!mainForm_) {
+        mainForm_ = &form;
+        form.CreateHandle();
+    }
+}
+
+int TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    int code = exec();
+    while (!forms_.empty()) forms_.pop_back();
+    return code;
+}
+
+void TApplication::Terminate() { quit(); }
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+    try {
+        ShowExceptionBox(error.what());
+    } catch (...) {
+        // Nothing is left to report with.
+    }
+}
+
+void TApplication::HandleUnknownException() noexcept {
+    try {
+        ShowExceptionBox("An unknown error occurred");
+    } catch (...) {
+    }
+}
+
+void TApplication::Trace(std::string_view line) {
+    std::lock_guard guard(traceLock_);
+    if (!trace_.is_open()) return;
+    trace_ << line << '\n';
+    trace_.flush();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // Exceptions must never cross Qt's event loop; handlers go through Invoke, this is the last guard.
+    bool handled = false;
+    Invoke([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+} // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/Form.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QPalette>
+
+#include "platform/Application.h"
+#include "platform/Control.h"
+#include "platform/FormWindow.h"
+#include "platform/LayoutBinder.h"
+#include "platform/LayoutReader.h"
+#include "platform/PropertyValues.h"
+#include "platform/Taskbar.h"
+
+namespace platform {
+
+TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
+    window_ = std::make_unique<FormWindow>(FormWindow::Callbacks{
+        [this] { application_.Invoke([this] { Close(); }); },
+        [this] { Snap(); },
+        [this] { Realign(); },
+        [this] { ApplyGeometry(); },
+    });
+}
+
+TForm::~TForm() {
+    // Components go before the window their widgets live in, the last created first.
+    while (!components_.empty()) components_.pop_back();
+}
+
+QWidget& TForm::Window() { return *window_; }
+
+void TForm::Load() {
+    QFile file(QString::fromStdString(LayoutResource()));
+    if (!file.open(QIODevice::ReadOnly)) throw ELayoutError("the layout " + LayoutResource() + " cannot be read");
+    QByteArray text = file.readAll();
+    LayoutObject root = ReadLayout(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (root.className != ClassName())
+        throw ELayoutError("the layout " + LayoutResource() + " describes " + root.className + ", not " + ClassName());
+    SetName(root.name);
+
+    LayoutBinder binder(handlers_, [this](const std::string& reference) { return Resolve(reference); });
+    binder.SetTrace([this](const std::string& line) { application_.Trace(line); });
+    ApplyProperties(*this, root, binder);
+    CreateChildren(*this, root, binder);
+    binder.ResolveReferences();
+    for (const Field& field : fields_)
+        if (!field.assign(FindComponent(field.name)))
+            throw ELayoutError("the layout of " + ClassName() + " lacks the component " + field.name);
+    for (const auto& component : components_) component->Loaded();
+    Loaded();
+}
+
+void TForm::CreateChildren(TComponent& parent, const LayoutObject& object, LayoutBinder& binder) {
+    for (const LayoutObject& childObject : object.children) {
+        if (FindComponent(childObject.name))
+            throw ELayoutError("layout line " + std::to_string(childObject.line) + ": a second component named " +
+                               childObject.name);
+        components_.push_back(application_.Classes().Create(childObject.className, *this));
+        TComponent& child = *components_.back();
+        child.SetName(childObject.name);
+        parent.InsertChild(child);
+        ApplyProperties(child, childObject, binder);
+        CreateChildren(child, childObject, binder);
+    }
+}
+
+void TForm::ApplyProperties(TComponent& component, const LayoutObject& object, LayoutBinder& binder) {
+    for (const LayoutProperty& property : object.properties)
+        if (!component.SetProperty(property, binder))
+            throw ELayoutError("layout line " + std::to_string(property.line) + ": " + object.className +
+                               " has no property " + property.name);
+}
+
+TComponent* TForm::Resolve(const std::string& reference) const {
+    auto dot = reference.find('.');
+    if (dot == std::string::npos) return reference == Name() ? const_cast<TForm*>(this) : FindComponent(reference);
+    TForm* form = application_.FindForm(reference.substr(0, dot));
+    return form ? form->FindComponent(reference.substr(dot + 1)) : nullptr;
+}
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+    for (const auto& component : components_)
+        if (component->Name() == name) return component.get();
+    return nullptr;
+}
+
+bool TForm::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
+    const std::string& name = property.name;
+    if (name == "Left") bounds_.left = IntValue(property);
+    else if (name == "Top") bounds_.top = IntValue(property);
+    else if (name == "Width") bounds_.width = IntValue(property);
+    else if (name == "Height") bounds_.height = IntValue(property);
+    else if (name == "Caption") window_->setWindowTitle(QString::fromStdString(StringValue(property)));
+    else if (name == "Color") {
+        QPalette palette = window_->palette();
+        palette.setColor(QPalette::Window, QColor::fromRgb(ColorValue(property)));
+        window_->setPalette(palette);
+        window_->setAutoFillBackground(true);
+    } else if (name == "Hint") hint_ = StringValue(property);
+    else if (name == "ShowHint") showHint_ = BoolValue(property);
+    else if (name == "ScreenSnap") screenSnap_ = BoolValue(property);
+    else if (name == "SnapBuffer") snapBuffer_ = IntValue(property);
+    else if (name == "OnShow") onShow_ = binder.Handler<TNotifyEvent>(property);
+    else if (name == "OnClose") onClose_ = binder.Handler<TCloseEvent>(property);
+    else if (name == "Font.Name") {
+        QFont font = window_->font();
+        font.setFamily(QString::fromStdString(StringValue(property)));
+        window_->setFont(font);
+    } else if (name == "Font.Height") {
+        QFont font = window_->font();
+        font.setPixelSize(std::abs(IntValue(property)));
+        window_->setFont(font);
+    } else if (name == "Font.Charset" || name == "Font.Color" || name == "Font.Style") {
+        // No text is drawn with the form's font beyond what Qt draws itself.
+    } else return false;
+    return true;
+}
+
+void TForm::Loaded() { window_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString()); }
+
+void TForm::InsertChild(TComponent& child) {
+    if (auto* control = dynamic_cast<TControl*>(&child)) {
+        control->Widget().setParent(window_.get());
+        control->SetParentForm(this);
+        control->OnAlignChanged([this, control](bool client) {
+            std::erase(clientAligned_, control);
+            if (client) clientAligned_.push_back(control);
+            Realign();
+        });
+    }
+    // Non-visual components (menus, dialogs, media components) belong to the form only.
+}
+
+void TForm::CreateHandle() {
+    ApplyGeometry();
+    window_->winId();
+}
+
+void TForm::Show() {
+    if (window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    if (onShow_) application_.Invoke([this] { onShow_(this); });
+    ApplyGeometry();
+    if (!taskbarEntry_) KeepOffTaskbar(*window_);
+    window_->show();
+    if (!taskbarEntry_) KeepOffTaskbar(*window_);
+    shownOnce_ = true;
+    window_->raise();
+    window_->activateWindow();
+}
+
+void TForm::Hide() { window_->hide(); }
+
+bool TForm::Visible() const { return window_->isVisible(); }
+
+void TForm::Close() {
+    TCloseAction action = this == application_.MainForm() ? TCloseAction::caFree : TCloseAction::caHide;
+    if (onClose_) onClose_(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (this == application_.MainForm()) application_.Terminate();
+    else if (action == TCloseAction::caMinimize) window_->showMinimized();
+    else Hide();
+}
+
+Rect TForm::BoundsRect() const {
+    if (!shownOnce_) return bounds_;
+    QRect frame = window_->frameGeometry();
+    return {frame.x(), frame.y(), bounds_.width, bounds_.height};
+}
+
+void TForm::MoveTo(Point topLeft) {
+    bounds_.left = topLeft.x;
+    bounds_.top = topLeft.y;
+    window_->move(topLeft.x, topLeft.y);
+}
+
+// Left/Top/Width/Height are the outer frame; Qt's resize() sets the client area, so the client
+// size follows the window manager's frame once it is known.
+void TForm::ApplyGeometry() {
+    QMargins frame = window_->FrameMargins();
+    int clientWidth = std::max(1, bounds_.width - frame.left() - frame.right());
+    int clientHeight = std::max(1, bounds_.height - frame.top() - frame.bottom());
+    requestedClient_ = QSize(clientWidth, clientHeight);
+    if (window_->size() != requestedClient_) window_->resize(requestedClient_);
+    if (!shownOnce_) window_->move(bounds_.left, bounds_.top);
+}
+
+void TForm::Realign() {
+    QRect client = window_->rect();
+    for (TControl* control : clientAligned_) control->Widget().setGeometry(client);
+    // A size other than the one asked for is the user's: the outer size follows it.
+    if (shownOnce_ && window_->size() != requestedClient_) {
+        requestedClient_ = window_->size();
+        QMargins frame = window_->FrameMargins();
+        bounds_.width = window_->width() + frame.left() + frame.right();
+        bounds_.height = window_->height() + frame.top() + frame.bottom();
+    }
+}
+
+void TForm::Snap() {
+    if (!screenSnap_ || !window_->isVisible()) return;
+    QRect frame = window_->frameGeometry();
+    Rect current{frame.x(), frame.y(), frame.width(), frame.height()};
+    Point snapped = SnapToWorkArea(current, application_.Screen().MonitorOf(current).WorkareaRect, snapBuffer_);
+    bounds_.left = current.left;
+    bounds_.top = current.top;
+    if (snapped != Point{current.left, current.top}) MoveTo(snapped);
+}
+
+} // namespace platform

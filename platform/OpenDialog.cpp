@@ -1,0 +1,27 @@
+#include "platform/OpenDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/Application.h"
+
+namespace platform {
+
+bool TOpenDialog::Execute() {
+    // Qt's own dialog, so it behaves the same on every desktop and can be driven by keyboard.
+    QFileDialog dialog(nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!fileName_.empty()) {
+        QFileInfo last(QString::fromStdString(fileName_));
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    }
+    TApplication::Current().Trace("dialog open-file");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName_ = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+} // namespace platform
