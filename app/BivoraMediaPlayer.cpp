@@ -7,6 +7,7 @@
 #include "app/PlayFileSnapShot.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
+#include "engine/EngineRuntime.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 0);
 
     platform::TApplication application(argc, argv);
+    engine::EngineRuntime engineRuntime;
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
     application.SetTitle("BivoraMediaPlayer");
     RegisterComponentClasses(application.Classes());
