@@ -82,10 +82,11 @@ def scaled(timeout):
     return timeout * TIMEOUT_SCALE
 
 
-def wait_until(predicate, timeout=10.0, message="condition not reached"):
+def wait_until(predicate, timeout=10.0, message="condition not reached", details=None):
     """Polls predicate every 10 ms until it returns a true value, which is returned.
 
-    On time-out raises AssertionError with message and the last value seen (or the last exception raised)."""
+    On time-out raises AssertionError with message, the last value seen (or the last exception raised) and,
+    when details is given, the text it returns (a Desktop's dump, say)."""
     deadline = time.monotonic() + scaled(timeout)
     last = None
     while True:
@@ -99,7 +100,13 @@ def wait_until(predicate, timeout=10.0, message="condition not reached"):
             if last:
                 return last
         if time.monotonic() >= deadline:
-            raise AssertionError(f"{message} (after {scaled(timeout):.1f} s; last value: {last!r})")
+            text = f"{message} (after {scaled(timeout):.1f} s; last value: {last!r})"
+            if details is not None:
+                try:
+                    text += "\n" + details()
+                except Exception as error:
+                    text += f"\n(no details: {error})"
+            raise AssertionError(text)
         time.sleep(POLL_INTERVAL)
 
 
@@ -371,6 +378,10 @@ class Desktop:
 
     # ---- windows ----
 
+    def wait_until(self, predicate, timeout=10.0, message="condition not reached"):
+        """wait_until with this desktop's dump in the failure message."""
+        return wait_until(predicate, timeout, message, self.dump)
+
     def _client_of(self, window):
         """The client window of a top-level (itself without a window manager, or the child carrying WM_STATE
         under a frame), or None."""
@@ -425,13 +436,13 @@ class Desktop:
     def wait_window(self, title, timeout=10.0, visible=True):
         """The id of the (topmost) window whose title is title (exact, or a compiled regex's full match)."""
         found = wait_until(lambda: self.find_windows(title, visible), timeout,
-                           f"no {'visible ' if visible else ''}window titled {title!r}\n{self.dump()}")
+                           f"no {'visible ' if visible else ''}window titled {title!r}", self.dump)
         return found[-1]
 
     def wait_gone(self, title, timeout=10.0):
         """Waits until no visible window has this title (closed, hidden or minimized)."""
         wait_until(lambda: not self.find_windows(title, True), timeout,
-                   f"a window titled {title!r} is still visible\n{self.dump()}")
+                   f"a window titled {title!r} is still visible", self.dump)
 
     def title(self, window):
         return self._x.title(window)
@@ -534,16 +545,17 @@ class Desktop:
     def activate(self, window, timeout=5.0):
         self._x.send_client_message(window, "_NET_ACTIVE_WINDOW", [xlib.SOURCE_PAGER, 0, 0])
         wait_until(lambda: self.active_window() == window, timeout,
-                   f"window {window:#x} did not become active\n{self.dump()}")
+                   f"window {window:#x} did not become active", self.dump)
 
     def minimize(self, window, timeout=5.0):
         self._x.send_client_message(window, "WM_CHANGE_STATE", [xlib.ICONIC_STATE])
-        wait_until(lambda: not self.is_visible(window), timeout, f"window {window:#x} was not minimized")
+        wait_until(lambda: not self.is_visible(window), timeout, f"window {window:#x} was not minimized",
+                   self.dump)
 
     def restore(self, window, timeout=5.0):
         """Brings a minimized window back, as a click on its taskbar entry does."""
         self._x.send_client_message(window, "_NET_ACTIVE_WINDOW", [xlib.SOURCE_PAGER, 0, 0])
-        wait_until(lambda: self.is_visible(window), timeout, f"window {window:#x} was not restored")
+        wait_until(lambda: self.is_visible(window), timeout, f"window {window:#x} was not restored", self.dump)
 
     def close(self, window):
         """Asks the window to close, as a click on its close box does (the program may refuse)."""
@@ -612,6 +624,9 @@ class Desktop:
                 lines.append(f"popup {window:#x} {geometry}")
         except Exception as error:
             lines.append(f"windows: unavailable ({error})")
+        for app in self.apps:
+            code = app.process.poll()
+            lines.append(f"program {app.name} pid {app.pid}: {'running' if code is None else f'exited {code}'}")
         return "\n".join(lines)
 
     def save_artifacts(self, name, root=None):

@@ -124,11 +124,11 @@ class Image:
         return rows
 
     def text_lines(self, rect=None, threshold=96, min_gap=2):
-        """How many bands of dark rows rect holds (lines of text in a message box), bands closer than min_gap
-        rows counting as one."""
+        """How many bands of dark rows rect holds (lines of text in a message box); bands separated by fewer
+        than min_gap light rows count as one."""
         bands, last = 0, None
         for r in self.dark_rows(rect, threshold):
-            if last is None or r - last > min_gap:
+            if last is None or r - last - 1 >= min_gap:
                 bands += 1
             last = r
         return bands
