@@ -133,7 +133,7 @@ private:
     std::string ReadString() {
         std::string result;
         for (;;) {
-            char c = pos_ < text_.size() ? text_[pos_] : '\0';
+            char c = Peek();  // segments may stand apart: 'one' #13 'two'
             if (c == '\'') {
                 ++pos_;
                 for (;;) {
