@@ -1,15 +1,84 @@
 // The media graph component: the program's only way to the playback engine.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineGraph.h"
+#include "engine/Filter.h"
 #include "platform/Component.h"
+#include "playback/ControlListener.h"
+#include "playback/FilterProvider.h"
+#include "playback/GraphSettings.h"
 
 namespace playback {
 
 class TFilterGraph : public platform::TComponent {
 public:
     using TComponent::TComponent;
+    // Deactivates a graph still active (a run that ended without the main window's close handler).
+    ~TFilterGraph() override;
 
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
+    // Active or AutoCreate set in the layout activate the graph once every provider has attached.
+    void Loaded() override;
+    const GraphSettings& Settings() const { return m_settings; }
+
+    // Activation makes a fresh engine graph holding every provider's filter; throws
+    // engine::EDirectShowException when no engine graph can be made (the graph then stays inactive).
+    bool Active() const { return m_active; }
+    void SetActive(bool active);
+
+    // Stops the engine graph and takes out everything but the providers' filters. Nothing when inactive.
+    void ClearGraph();
+    // 0 or a positive code (some stream left out); 1 when inactive; throws on a failure code.
+    std::int32_t RenderFile(const std::u16string& path);
+    std::int32_t RenderFile(const std::string& utf8Path);
+    // Inactive: nothing at all, false. The listeners hear of the step before the engine acts.
+    bool Play();
+    bool Pause();
+    bool Stop();
+
+    // Providers and listeners in the order they attached. Detaching never calls back into the
+    // detached object (it may be half destroyed); a provider detached while the graph is active
+    // has its filter taken out of the engine graph.
+    void AttachProvider(IFilterProvider& provider);
+    void DetachProvider(IFilterProvider& provider);
+    void AttachListener(IControlListener& listener);
+    void DetachListener(IControlListener& listener);
+    bool HasProvider(const IFilterProvider& provider) const;
+    bool HasListener(const IControlListener& listener) const;
+
+    // The engine graph while active (providers reach it during their notifications), else null.
+    engine::EngineGraph* Graph() const { return m_engineGraph.get(); }
+
+    // Expires when the media graph is destroyed; see TGraphAttachment.
+    std::weak_ptr<TFilterGraph* const> Lifetime() const { return m_lifetime; }
+
+private:
+    struct ProviderEntry {
+        IFilterProvider* provider;
+        std::optional<engine::Filter> filter;  // what it added to the current engine graph
+    };
+
+    void Activate();
+    void Deactivate();
+    void AddProviderFilter(IFilterProvider& provider);
+    void RemoveProviderFilter(IFilterProvider& provider);
+    bool IsProviderFilter(const engine::Filter& filter) const;
+    void NotifyListeners(ControlNotification notification);
+    void DeliverWaitingEvents(std::uint64_t generation);
+
+    std::shared_ptr<TFilterGraph* const> m_lifetime = std::make_shared<TFilterGraph* const>(this);
+    GraphSettings m_settings;
+    bool m_active = false;
+    std::unique_ptr<engine::EngineGraph> m_engineGraph;
+    std::uint64_t m_generation = 0;  // one per activation: a stale event delivery sees it changed
+    std::vector<ProviderEntry> m_providers;
+    std::vector<IControlListener*> m_listeners;
 };
 
 } // namespace playback

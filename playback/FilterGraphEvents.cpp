@@ -1,0 +1,25 @@
+// Engine events: drained on the main thread and handed to every control listener.
+#include "playback/FilterGraph.h"
+
+#include "platform/Application.h"
+
+namespace playback {
+
+void TFilterGraph::DeliverWaitingEvents(std::uint64_t generation) {
+    // A listener may deactivate the graph (or a box it shows may run a nested loop that does):
+    // then the events of the old engine graph are no one's business any more.
+    while (generation == m_generation && m_engineGraph) {
+        std::optional<engine::EngineEvent> event = m_engineGraph->TakeEvent();
+        if (!event) return;
+        const std::vector<IControlListener*> listeners = m_listeners;
+        for (IControlListener* listener : listeners) {
+            if (generation != m_generation) return;
+            if (!HasListener(*listener)) continue;
+            platform::TApplication::Current().Invoke([&] { listener->GraphEvent(*event, *this); });
+        }
+        // No handler of the media graph's own is assigned for any kind of event, and the
+        // event's parameters are plain values: nothing more to do or release.
+    }
+}
+
+} // namespace playback
