@@ -16,6 +16,8 @@ Filter MakeTestTapFilter() {
   Filter bin = Filter::Adopt(gst_bin_new(nullptr));
   Filter format = MakeOrThrow("capsfilter");
   Filter pass = MakeOrThrow("identity");
+  gst_object_set_name(GST_OBJECT(format.get()), "Tap Format");
+  gst_object_set_name(GST_OBJECT(pass.get()), "Tap Pass");
   CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
   g_object_set(format.get(), "caps", bgr.get(), nullptr);
   gst_bin_add_many(GST_BIN(bin.get()), format.get(), pass.get(), nullptr);

@@ -1,0 +1,41 @@
+// Destroying a graph in any state releases it at once, with no provider callback afterwards.
+#include "GraphProbes.h"
+#include "TestMedia.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace engine_test;
+using namespace std::chrono_literals;
+
+TEST(Teardown, DestroyingAPlayingGraphStopsEveryProviderCallback) {
+  auto provided = MakeProvidedGraph();
+  ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  ASSERT_EQ(provided.graph->Run(), result::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames >= 3; }));
+  provided.graph.reset();
+  const int atDestruction = provided.counter->frames;
+  PumpFor(200ms);
+  EXPECT_EQ(provided.counter->frames, atDestruction);
+  // The provider still owns its filter, out of every state.
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(provided.tap.get(), &state, nullptr, 0);
+  EXPECT_EQ(state, GST_STATE_NULL);
+  EXPECT_EQ(GST_OBJECT_PARENT(provided.tap.get()), nullptr);
+}
+
+TEST(Teardown, DestroyingInEveryStateAndAfterFailures) {
+  const char* files[] = {"h264-aac.mp4", "audio-only.ogg", "partial.mkv", "truncated.mp4", "no-such-file.mp4"};
+  for (const char* file : files) {
+    for (int step = 0; step < 3; ++step) {
+      auto provided = MakeProvidedGraph();
+      provided.graph->RenderFile(MediaPath(file), 2s);
+      if (step == 1) provided.graph->Pause();
+      if (step == 2) provided.graph->Run();
+      provided.graph.reset();
+      const int frames = provided.counter->frames;
+      PumpFor(20ms);
+      EXPECT_EQ(provided.counter->frames, frames) << file << " " << step;
+    }
+  }
+}
