@@ -1,9 +1,14 @@
 // The picture control: shows its picture scaled to the control, or nothing while it has none.
 #pragma once
 
+#include <mutex>
+
 #include "platform/Control.h"
 
 namespace platform {
+
+class PictureView;
+class TPicture;
 
 class TImage : public TControl {
 public:
@@ -11,9 +16,17 @@ public:
 
     bool Stretch() const { return stretch_; }
 
+    // The picture and its lock: any thread may replace the picture while holding the lock; the change
+    // asks for a repaint that the main thread carries out later.
+    TPicture& Picture();
+    std::recursive_mutex& PictureLock();
+    PictureView& View() { return view_; }
+
     bool SetProperty(const LayoutProperty& property, LayoutBinder& binder) override;
+    void Loaded() override;
 
 private:
+    PictureView& view_;
     bool stretch_ = false;
     bool proportional_ = false;
     bool center_ = false;
