@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// GLib's library constructor keeps one 16 KB block for the whole process (reached only through
+// _dl_init, never freed by design); full stacks are needed to tell it from a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_init\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 namespace {
 class MediaEnvironment : public ::testing::Environment {
 public:
