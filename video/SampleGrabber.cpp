@@ -1,15 +1,117 @@
 #include "video/SampleGrabber.h"
 
 #include "platform/LayoutBinder.h"
+#include "playback/FilterGraph.h"
+#include "video/MediaType.h"
 
 namespace video {
 
+TSampleGrabber::TSampleGrabber(platform::TComponent* owner) : TComponent(owner) {
+    // Make one and let it go: only to learn that the engine offers the filter at all.
+    if (!engine::FrameGrabber::Make()) throw ESampleGrabberUnavailable();
+}
+
+TSampleGrabber::~TSampleGrabber() {
+    ReleaseFilter();
+    if (filterGraph_) filterGraph_->DetachProvider(*this);
+}
+
 bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) {
     if (property.name == "OnBuffer") {
+        // Frame rate, off the main thread: not traced.
         onBuffer_ = binder.Handler<TOnBuffer>(property, false);
-        return true;
+    } else if (property.name == "FilterGraph") {
+        binder.Reference<playback::TFilterGraph>(property, [this](playback::TFilterGraph& graph) { SetFilterGraph(&graph); });
+    } else if (property.name == "MediaType.data") {
+        if (property.value.kind != platform::LayoutValue::Kind::Binary)
+            throw platform::ELayoutError("layout line " + std::to_string(property.line) + ": MediaType.data needs binary data");
+        mediaType_ = ReadMediaTypeData(property.value.bytes);
+    } else {
+        return TComponent::SetProperty(property, binder);
     }
-    return property.name == "FilterGraph" || property.name == "MediaType.data";
+    return true;
+}
+
+platform::LayoutProperty TSampleGrabber::MediaTypeData() const { return MediaTypeDataProperty(mediaType_); }
+
+void TSampleGrabber::SetFilterGraph(playback::TFilterGraph* graph) {
+    if (graph == filterGraph_) return;
+    if (filterGraph_) {
+        ReleaseFilter();
+        filterGraph_->DetachProvider(*this);
+    }
+    filterGraph_ = graph;
+    if (filterGraph_) filterGraph_->AttachProvider(*this);
+}
+
+std::optional<engine::FrameGrabber> TSampleGrabber::Grabber() const {
+    std::lock_guard hold(grabberLock_);
+    return grabber_;
+}
+
+std::optional<engine::Filter> TSampleGrabber::ProvidedFilter() const {
+    auto grabber = Grabber();
+    if (!grabber) return std::nullopt;
+    return grabber->AsFilter();
+}
+
+void TSampleGrabber::FilterNotify(playback::FilterNotification notification, playback::TFilterGraph&) {
+    using playback::FilterNotification;
+    switch (notification) {
+    case FilterNotification::Adding: {
+        auto made = engine::FrameGrabber::Make();
+        if (!made) throw ESampleGrabberUnavailable();
+        std::lock_guard hold(grabberLock_);
+        grabber_ = std::move(made);
+        break;
+    }
+    case FilterNotification::Added:
+        if (auto grabber = Grabber()) {
+            grabber->SetAcceptedType(mediaType_);
+            grabber->SetRetainLatest(true);
+            grabber->SetOneShot(false);
+            grabber->SetBufferCallback(
+                [this](double start, const std::uint8_t* bytes, long length) { Notify(start, bytes, length); });
+        }
+        break;
+    case FilterNotification::Removing:
+        if (auto grabber = Grabber()) {
+            // Stopping waits for a frame still in the filter, so no call runs past this point.
+            grabber->AsFilter().Stop();
+            for (const auto& pin : grabber->AsFilter().Pins()) pin.Disconnect();
+        }
+        break;
+    case FilterNotification::Removed:
+        ReleaseFilter();
+        break;
+    }
+}
+
+void TSampleGrabber::ReleaseFilter() {
+    auto grabber = Grabber();
+    if (!grabber) return;
+    grabber->AsFilter().Stop();
+    grabber->SetBufferCallback({});
+    grabber->SetRetainLatest(false);
+    std::lock_guard hold(grabberLock_);
+    grabber_.reset();
+}
+
+void TSampleGrabber::Notify(double startSeconds, const std::uint8_t* bytes, long length) {
+    if (!onBuffer_) return;
+    std::lock_guard hold(notificationLock_);
+    // The handler may only read the bytes; the type says void* because the event is declared so.
+    onBuffer_(this, startSeconds, const_cast<std::uint8_t*>(bytes), static_cast<int>(length));
+}
+
+platform::PixelStorage TSampleGrabber::TakeSpareStorage() {
+    std::lock_guard hold(spareLock_);
+    return std::move(spare_);
+}
+
+void TSampleGrabber::KeepSpareStorage(platform::PixelStorage storage) {
+    std::lock_guard hold(spareLock_);
+    spare_ = std::move(storage);
 }
 
 } // namespace video

@@ -1,23 +1,81 @@
-// The frame tap: hands every video frame on its way to the main window to a handler.
+// The frame tap: puts a frame-grabbing filter into every engine graph and hands each frame to its handler.
 #pragma once
 
 #include <functional>
+#include <mutex>
+#include <optional>
 
+#include "engine/FrameGrabber.h"
+#include "engine/MediaTypeRecord.h"
+#include "platform/Bitmap.h"
 #include "platform/Component.h"
+#include "platform/Exception.h"
+#include "playback/FilterProvider.h"
+
+namespace platform {
+class TPicture;
+}
+namespace playback {
+class TFilterGraph;
+}
 
 namespace video {
 
 // A frame on its way: sender, start time in seconds, the bytes (lent for the call) and their count.
 using TOnBuffer = std::function<void(platform::TObject* sender, double SampleTime, void* pBuffer, int BufferLen)>;
 
-class TSampleGrabber : public platform::TComponent {
+// The engine offers no frame-grabbing filter.
+class ESampleGrabberUnavailable : public platform::EComponentError {
 public:
-    using TComponent::TComponent;
+    explicit ESampleGrabberUnavailable(std::source_location where = std::source_location::current())
+        : EComponentError("The SampleGrabber Filter is not available on this system.", where) {}
+};
+
+class TSampleGrabber : public platform::TComponent, public playback::IFilterProvider {
+public:
+    // Throws ESampleGrabberUnavailable when the engine cannot make the filter.
+    explicit TSampleGrabber(platform::TComponent* owner);
+    ~TSampleGrabber() override;
 
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
 
+    // The accepted media type; a change reaches the filter of the next activation.
+    const engine::MediaTypeRecord& MediaType() const { return mediaType_; }
+    void SetMediaType(engine::MediaTypeRecord type) { mediaType_ = std::move(type); }
+    // The type as the layout property that stores it.
+    platform::LayoutProperty MediaTypeData() const;
+
+    void SetOnBuffer(TOnBuffer handler) { onBuffer_ = std::move(handler); }
+    // Attaches to the media graph as a filter provider (what the layout's FilterGraph property does).
+    void SetFilterGraph(playback::TFilterGraph* graph);
+
+    // Turns one frame, laid out as the filter's current input says, into the picture's new bitmap.
+    // The caller holds the picture's lock. False when the picture was left as it was.
+    bool CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length);
+
+    // The filter of the current engine graph, if any.
+    std::optional<engine::FrameGrabber> Grabber() const;
+
+    std::string ProviderName() const override { return Name(); }
+    void FilterNotify(playback::FilterNotification notification, playback::TFilterGraph& graph) override;
+    std::optional<engine::Filter> ProvidedFilter() const override;
+
 private:
+    // Streaming thread: one frame through the filter.
+    void Notify(double startSeconds, const std::uint8_t* bytes, long length);
+    void ReleaseFilter();
+    platform::PixelStorage TakeSpareStorage();
+    void KeepSpareStorage(platform::PixelStorage storage);
+
+    playback::TFilterGraph* filterGraph_ = nullptr;
+    engine::MediaTypeRecord mediaType_;
     TOnBuffer onBuffer_;
+    std::mutex notificationLock_;
+    mutable std::mutex grabberLock_;
+    std::optional<engine::FrameGrabber> grabber_;
+    // The storage of the bitmap released last: a frame of the same size reuses it.
+    std::mutex spareLock_;
+    platform::PixelStorage spare_;
 };
 
 } // namespace video
