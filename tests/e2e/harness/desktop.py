@@ -282,7 +282,8 @@ class Desktop:
         rc_path = os.path.join(config_home, "openbox", "rc.xml")
         with open(rc_path, "w") as file:
             file.write(OPENBOX_RC)
-        env = dict(self.env, XDG_CONFIG_HOME=config_home)
+        # Private config and cache: no user settings, and no log file shared with parallel openboxes.
+        env = dict(self.env, XDG_CONFIG_HOME=config_home, XDG_CACHE_HOME=os.path.join(self._folder, "cache"))
         log = open(os.path.join(self._folder, "openbox.log"), "wb")
         try:
             self.openbox = subprocess.Popen(["openbox", "--sm-disable", "--config-file", rc_path], env=env,
@@ -300,7 +301,32 @@ class Desktop:
 
         started = time.monotonic()
         wait_until(owned, 10, "openbox did not take the screen")
+        self._probe_window_manager()
         self.wm_ready_seconds = time.monotonic() - started
+
+    def _probe_window_manager(self):
+        """Waits until openbox manages a window of ours.
+
+        openbox announces itself (_NET_SUPPORTING_WM_CHECK) before its start-up is over, and a map request
+        that arrives in between is lost: the program's window then never appears (seen in about one start in
+        ten with several desktops starting at once). So map a probe window, again if need be, until it is
+        framed; only then is a program's first window safe."""
+        probe = self._x.create_window(0, 0, 16, 16)
+        try:
+            deadline = time.monotonic() + scaled(10)
+            while True:
+                self._x.map_window(probe)
+                retry = time.monotonic() + 0.25
+                while time.monotonic() < retry:
+                    if self._x.property(probe, "WM_STATE") is not None:
+                        return
+                    time.sleep(POLL_INTERVAL)
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"openbox does not manage windows\n{self._log('openbox.log')}")
+                self._x.unmap_window(probe)
+        finally:
+            self._x.destroy_window(probe)
+            self._x.sync()
 
     def shutdown(self):
         """Ends every program, the window manager and the server; removes the temp folder. Idempotent."""
@@ -538,7 +564,32 @@ class Desktop:
         self.xdotool("key", *keysyms)
 
     def type_text(self, text):
+        """Types text into the focused window; spaces, quotes and any Unicode character are fine."""
+        self._bind_keysyms(text)
         self.xdotool("type", "--delay", 12, "--", text)
+
+    def _bind_keysyms(self, text):
+        """Gives each character that the keymap lacks a spare keycode of its own, for the desktop's life.
+
+        xdotool otherwise binds a scratch keycode per character and unbinds it right after the key's release;
+        a program that reads the new keymap only after that sees NoSymbol and loses the character (seen
+        under load with two or more desktops at once)."""
+        bound = getattr(self, "_bound_characters", None)
+        if bound is None:
+            bound = self._bound_characters = set()
+        wanted = sorted({c for c in text if ord(c) > 0x7E} - bound)
+        if not wanted:
+            return
+        table = self._run(["xmodmap", "-pke"]).stdout.decode()
+        free = [int(k) for k in re.findall(r"^keycode\s+(\d+) =\s*$", table, re.M)]
+        expressions = []
+        for character in wanted:
+            if not free:
+                break  # out of spare keycodes: xdotool's own binding still types it, with the race above
+            keysym = f"U{ord(character):04X}"
+            expressions += ["-e", f"keycode {free.pop()} = {keysym} {keysym}"]
+            bound.add(character)
+        self._run(["xmodmap", *expressions])
 
     # ---- window manager requests (what a user does with the frame and the taskbar) ----
 
@@ -624,6 +675,9 @@ class Desktop:
                 lines.append(f"popup {window:#x} {geometry}")
         except Exception as error:
             lines.append(f"windows: unavailable ({error})")
+        if self.openbox is not None:
+            code = self.openbox.poll()
+            lines.append(f"openbox pid {self.openbox.pid}: {'running' if code is None else f'exited {code}'}")
         for app in self.apps:
             code = app.process.poll()
             lines.append(f"program {app.name} pid {app.pid}: {'running' if code is None else f'exited {code}'}")

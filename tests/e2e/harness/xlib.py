@@ -87,6 +87,11 @@ _XGetInputFocus = _declare("XGetInputFocus", ctypes.c_int, _p, ctypes.POINTER(Wi
 _XSendEvent = _declare("XSendEvent", ctypes.c_int, _p, Window, ctypes.c_int, ctypes.c_long,
                        ctypes.POINTER(XEvent))
 _XSync = _declare("XSync", ctypes.c_int, _p, ctypes.c_int)
+_XCreateSimpleWindow = _declare("XCreateSimpleWindow", Window, _p, Window, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong)
+_XMapWindow = _declare("XMapWindow", ctypes.c_int, _p, Window)
+_XUnmapWindow = _declare("XUnmapWindow", ctypes.c_int, _p, Window)
+_XDestroyWindow = _declare("XDestroyWindow", ctypes.c_int, _p, Window)
 
 # Xlib's default handlers print and exit the whole test process, on a window that vanished between two calls
 # (routine while polling a program that closes windows) and on a server that died. Record the error instead.
@@ -265,6 +270,25 @@ class Connection:
                         ctypes.byref(event))
         else:
             _XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
+        self.sync()
+
+    def create_window(self, x, y, width, height):
+        self._check()
+        return _XCreateSimpleWindow(self._display, self.root, x, y, width, height, 0, 0, 0)
+
+    def map_window(self, window):
+        self._check()
+        _XMapWindow(self._display, window)
+        self.sync()
+
+    def unmap_window(self, window):
+        self._check()
+        _XUnmapWindow(self._display, window)
+        self.sync()
+
+    def destroy_window(self, window):
+        self._check()
+        _XDestroyWindow(self._display, window)
         self.sync()
 
     def sync(self):
