@@ -1,9 +1,9 @@
-// The frame copy: one frame, laid out as the filter's current input says, becomes the picture's new bitmap.
-#include "video/SampleGrabber.h"
+#include "video/CopyFrameToPicture.h"
 
 #include <algorithm>
 
 #include "platform/Picture.h"
+#include "video/SampleGrabber.h"
 
 namespace video {
 
@@ -18,12 +18,9 @@ std::size_t ImageSize(const engine::BitmapHeader& header) {
 
 } // namespace
 
-bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length) {
+bool FrameCopier::Copy(const TypeSource& connectedType, platform::TPicture* picture, const void* buffer, int length) {
     if (!picture || length <= 0) return false;
-    // Afresh for every frame: the size may change within a stream.
-    auto grabber = Grabber();
-    if (!grabber) return false;
-    const auto type = grabber->ConnectedType();
+    const auto type = connectedType();
     if (!type || type->majorType != engine::media_guid::MajorVideo) return false;
     if (type->formatType != engine::media_guid::FormatVideoInfo || type->format.size() != engine::kVideoInfoSize)
         return false;
@@ -35,6 +32,26 @@ bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void*
     if (!bitmap || !bitmap->Bits()) return false;
     if (auto previous = picture->Assign(std::move(bitmap))) KeepSpareStorage(std::move(*previous).TakeStorage());
     return true;
+}
+
+platform::PixelStorage FrameCopier::TakeSpareStorage() {
+    std::lock_guard hold(spareLock_);
+    return std::move(spare_);
+}
+
+void FrameCopier::KeepSpareStorage(platform::PixelStorage storage) {
+    std::lock_guard hold(spareLock_);
+    spare_ = std::move(storage);
+}
+
+bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length) {
+    // Afresh for every frame: the size may change within a stream.
+    return copier_.Copy(
+        [this]() -> std::optional<engine::MediaTypeRecord> {
+            auto grabber = Grabber();
+            return grabber ? grabber->ConnectedType() : std::nullopt;
+        },
+        picture, buffer, length);
 }
 
 } // namespace video

@@ -12,8 +12,9 @@ TSampleGrabber::TSampleGrabber(platform::TComponent* owner) : TComponent(owner) 
 }
 
 TSampleGrabber::~TSampleGrabber() {
+    // First the filter stops (waiting for a frame under way), then it leaves the engine graph.
     ReleaseFilter();
-    if (filterGraph_) filterGraph_->DetachProvider(*this);
+    attachment_.Release();
 }
 
 bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) {
@@ -35,13 +36,10 @@ bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platf
 platform::LayoutProperty TSampleGrabber::MediaTypeData() const { return MediaTypeDataProperty(mediaType_); }
 
 void TSampleGrabber::SetFilterGraph(playback::TFilterGraph* graph) {
-    if (graph == filterGraph_) return;
-    if (filterGraph_) {
-        ReleaseFilter();
-        filterGraph_->DetachProvider(*this);
-    }
-    filterGraph_ = graph;
-    if (filterGraph_) filterGraph_->AttachProvider(*this);
+    if (graph == attachment_.Graph()) return;
+    ReleaseFilter();
+    if (graph) attachment_.Attach(*graph, this, nullptr);
+    else attachment_.Release();
 }
 
 std::optional<engine::FrameGrabber> TSampleGrabber::Grabber() const {
@@ -102,16 +100,6 @@ void TSampleGrabber::Notify(double startSeconds, const std::uint8_t* bytes, long
     std::lock_guard hold(notificationLock_);
     // The handler may only read the bytes; the type says void* because the event is declared so.
     onBuffer_(this, startSeconds, const_cast<std::uint8_t*>(bytes), static_cast<int>(length));
-}
-
-platform::PixelStorage TSampleGrabber::TakeSpareStorage() {
-    std::lock_guard hold(spareLock_);
-    return std::move(spare_);
-}
-
-void TSampleGrabber::KeepSpareStorage(platform::PixelStorage storage) {
-    std::lock_guard hold(spareLock_);
-    spare_ = std::move(storage);
 }
 
 } // namespace video

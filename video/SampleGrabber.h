@@ -7,10 +7,11 @@
 
 #include "engine/FrameGrabber.h"
 #include "engine/MediaTypeRecord.h"
-#include "platform/Bitmap.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
 #include "playback/FilterProvider.h"
+#include "playback/GraphAttachment.h"
+#include "video/CopyFrameToPicture.h"
 
 namespace platform {
 class TPicture;
@@ -64,18 +65,14 @@ private:
     // Streaming thread: one frame through the filter.
     void Notify(double startSeconds, const std::uint8_t* bytes, long length);
     void ReleaseFilter();
-    platform::PixelStorage TakeSpareStorage();
-    void KeepSpareStorage(platform::PixelStorage storage);
 
-    playback::TFilterGraph* filterGraph_ = nullptr;
+    playback::TGraphAttachment attachment_;
     engine::MediaTypeRecord mediaType_;
     TOnBuffer onBuffer_;
     std::mutex notificationLock_;
     mutable std::mutex grabberLock_;
     std::optional<engine::FrameGrabber> grabber_;
-    // The storage of the bitmap released last: a frame of the same size reuses it.
-    std::mutex spareLock_;
-    platform::PixelStorage spare_;
+    FrameCopier copier_;
 };
 
 } // namespace video
