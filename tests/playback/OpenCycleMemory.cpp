@@ -1,0 +1,42 @@
+// Prints the resident memory after 1 and after many open cycles of a playing file (figures, not a test).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "PlaybackMedia.h"
+#include "RecordingParts.h"
+#include "engine/EngineRuntime.h"
+#include "platform/Application.h"
+
+namespace {
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::TApplication application(argc, argv);
+    engine::EngineRuntime runtime;
+    playback_test::PrepareMedia();
+    const int cycles = argc > 1 ? std::atoi(argv[1]) : 200;
+    const std::u16string file = playback_test::Wide(playback_test::MediaPath("h264-aac.mp4"));
+    playback_test::RecordedGraph recorded;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        recorded.journal.clear();
+        const int framesBefore = recorded.tap.Frames();
+        playback::OpenInFreshGraph(recorded.graph, file, playback_test::JournalDialogs(recorded.journal, true));
+        // Let a few frames through, so each cycle tears down a graph that really plays.
+        playback_test::PumpUntil([&] { return recorded.tap.Frames() >= framesBefore + 3; });
+        if (cycle == 1 || cycle == 10 || cycle % 50 == 0) std::printf("cycle %d: resident %ld KiB\n", cycle, ResidentKiB());
+    }
+    recorded.graph.ClearGraph();
+    recorded.graph.SetActive(false);
+    std::printf("closed: resident %ld KiB\n", ResidentKiB());
+    playback_test::RemoveOwnMedia();
+    return 0;
+}

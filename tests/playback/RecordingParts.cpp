@@ -1,0 +1,159 @@
+#include "RecordingParts.h"
+
+#include <gst/gst.h>
+
+#include <thread>
+
+#include "engine/Providers.h"
+#include "playback/WideText.h"
+
+namespace playback_test {
+
+using playback::ControlNotification;
+using playback::FilterNotification;
+
+const char* NameOf(FilterNotification notification) {
+    switch (notification) {
+    case FilterNotification::Adding: return "adding";
+    case FilterNotification::Added: return "added";
+    case FilterNotification::Removing: return "removing";
+    case FilterNotification::Removed: return "removed";
+    }
+    return "?";
+}
+
+const char* NameOf(ControlNotification notification) {
+    switch (notification) {
+    case ControlNotification::Run: return "run";
+    case ControlNotification::Pause: return "pause";
+    case ControlNotification::Stop: return "stop";
+    case ControlNotification::FileRendering: return "file-rendering";
+    case ControlNotification::FileRendered: return "file-rendered";
+    case ControlNotification::ActivationChanged: return "activation-changed";
+    }
+    return "?";
+}
+
+namespace {
+void CountFrame(GstElement*, GstBuffer*, gpointer provider) { static_cast<RecordingProvider*>(provider)->OnFrame(); }
+} // namespace
+
+RecordingProvider::RecordingProvider(std::string name, Kind kind, Journal& journal)
+    : m_name(std::move(name)), m_kind(kind), m_journal(journal) {}
+
+RecordingProvider::~RecordingProvider() {
+    if (m_filter && m_handoff) {
+        GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
+        g_signal_handler_disconnect(pass, m_handoff);
+        gst_object_unref(pass);
+    }
+}
+
+void RecordingProvider::OnFrame() {
+    ++m_frames;
+    if (!m_hooked) ++m_framesUnhooked;
+}
+
+void RecordingProvider::FilterNotify(FilterNotification notification, playback::TFilterGraph& graph) {
+    std::string entry = m_name + " " + NameOf(notification);
+    switch (notification) {
+    case FilterNotification::Adding:
+        if (!graph.Graph()) entry += " without-graph";
+        m_filter = m_kind == Kind::Tap ? engine::MakeTestTapFilter() : engine::MakeTestRendererFilter();
+        break;
+    case FilterNotification::Added: {
+        // The filter is in the engine graph under the provider's name by now.
+        auto found = graph.Graph() ? graph.Graph()->FindFilter(m_name) : std::nullopt;
+        if (!found || !(*found == *m_filter)) entry += " not-in-graph";
+        if (m_kind == Kind::Tap) {
+            GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
+            m_handoff = g_signal_connect(pass, "handoff", G_CALLBACK(&CountFrame), this);
+            gst_object_unref(pass);
+            m_hooked = true;
+        }
+        break;
+    }
+    case FilterNotification::Removing:
+        // Stop our own filter, then no streaming thread runs in it any more, and let go of its links.
+        m_filter->Stop();
+        for (const engine::Pin& pin : m_filter->Pins())
+            if (pin.IsConnected()) pin.Disconnect();
+        break;
+    case FilterNotification::Removed: {
+        auto found = graph.Graph() ? graph.Graph()->FindFilter(m_name) : std::nullopt;
+        if (found) entry += " still-in-graph";
+        m_hooked = false;
+        if (m_handoff) {
+            GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
+            g_signal_handler_disconnect(pass, m_handoff);
+            gst_object_unref(pass);
+            m_handoff = 0;
+        }
+        m_filter.reset();
+        break;
+    }
+    }
+    m_journal.push_back(entry);
+}
+
+void RecordingListener::ControlNotify(ControlNotification notification, playback::TFilterGraph&) {
+    m_journal.push_back(m_name + " " + NameOf(notification));
+    if (onNotify) onNotify(notification);
+}
+
+void RecordingListener::GraphEvent(const engine::EngineEvent& event, playback::TFilterGraph&) {
+    events.push_back(event);
+    if (onEvent) onEvent(event);
+}
+
+RecordedGraph::RecordedGraph() {
+    graph.AttachProvider(surface);
+    graph.AttachListener(listener);
+    graph.AttachProvider(tap);
+}
+
+RecordedGraph::~RecordedGraph() {
+    // Providers and listener go before the graph: take the graph down while they still live.
+    graph.SetActive(false);
+    graph.DetachProvider(tap);
+    graph.DetachListener(listener);
+    graph.DetachProvider(surface);
+}
+
+playback::OpenOutcomeDialogs JournalDialogs(Journal& journal, bool answerYes) {
+    return {[&journal](const std::string& message) { journal.push_back("information " + message); },
+            [&journal, answerYes](const std::string& question) {
+                journal.push_back("confirmation " + question);
+                return answerYes;
+            },
+            [&journal](const std::string& caption, const std::string& message) {
+                journal.push_back("error-box " + caption + ": " + message);
+            }};
+}
+
+std::u16string Wide(const std::string& path) { return playback::WideFromUtf8(path); }
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
+    const auto end = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        while (g_main_context_iteration(nullptr, FALSE)) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void PumpFor(std::chrono::milliseconds period) {
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+        while (g_main_context_iteration(nullptr, FALSE)) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool Settled(const playback::TFilterGraph& graph) {
+    return graph.Graph() &&
+           gst_element_get_state(graph.Graph()->get(), nullptr, nullptr, 10 * GST_SECOND) == GST_STATE_CHANGE_SUCCESS;
+}
+
+} // namespace playback_test
