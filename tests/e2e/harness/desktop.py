@@ -316,7 +316,7 @@ class Desktop:
             deadline = time.monotonic() + scaled(10)
             while True:
                 self._x.map_window(probe)
-                retry = time.monotonic() + 0.25
+                retry = time.monotonic() + 0.05
                 while time.monotonic() < retry:
                     if self._x.property(probe, "WM_STATE") is not None:
                         return
@@ -618,16 +618,14 @@ class Desktop:
 
     def move_window(self, window, x, y, timeout=5.0):
         """Moves the frame's top-left corner to (x, y) by dragging the title bar, as a user does; returns the
-        frame geometry once the move is seen (the program may snap it elsewhere). Without a window manager
-        the program's window is moved directly."""
+        frame geometry once the move is seen (the program may snap it elsewhere). Should openbox not pick
+        the drag up, it is asked to move the window (_NET_MOVERESIZE_WINDOW). Without a window manager the
+        program's window is moved directly."""
         fx, fy, fw, fh = start = self.frame_geometry(window)
         if not self.window_manager:
             self.xdotool("windowmove", window, x, y)
         else:
-            extents = self.frame_extents(window) or (0, 0, 20, 0)
-            # Grab left of the centre of the title bar: clear of the buttons on the right.
-            grab_x, grab_y = fx + min(fw // 3, 60), fy + max(extents[2] // 2, 1)
-            self.drag((grab_x, grab_y), (grab_x + x - fx, grab_y + y - fy))
+            self._drag_title_bar(window, start, x, y, timeout)
         if (x, y) == (fx, fy):
             return start
         seen = []
@@ -643,6 +641,45 @@ class Desktop:
             return None
 
         return wait_until(settled, timeout, f"window {window:#x} did not move from {start} towards ({x}, {y})")
+
+    def _drag_title_bar(self, window, start, x, y, timeout):
+        """Press on the title bar, a first small step, then the rest once openbox is seen moving the frame.
+
+        Sent in one burst, the release can reach openbox before it has started the move, which it then never
+        does; so each stage waits for its effect, and a drag that did not take is tried again."""
+        fx, fy, fw, fh = start
+        extents = self.frame_extents(window) or (0, 0, 20, 0)
+        # Left of the title bar's centre: clear of the buttons on the right.
+        grab_x, grab_y = fx + min(fw // 3, 60), fy + max(extents[2] // 2, 1)
+        def first_step(distance):
+            return max(-8, min(8, distance))
+
+        step_x, step_y = first_step(x - fx), first_step(y - fy)
+        if not step_x and not step_y:
+            return
+        for attempt in range(2):
+            # openbox starts the move on the first motion past its threshold and follows from the second.
+            self.xdotool("mousemove", grab_x, grab_y, "mousedown", 1, "mousemove", grab_x + step_x // 2,
+                         grab_y + step_y // 2, "mousemove", grab_x + step_x, grab_y + step_y)
+            try:
+                moved = wait_until(lambda: self.frame_geometry(window)[:2] != (fx, fy) and
+                                   self.frame_geometry(window)[:2], min(timeout, 1.0), "no move")
+            except AssertionError:
+                self.xdotool("mouseup", 1)
+                continue
+            try:
+                if moved != (x, y):
+                    self.xdotool("mousemove", grab_x + x - fx, grab_y + y - fy)
+                    wait_until(lambda: self.frame_geometry(window)[:2] in ((x, y),) or
+                               self.frame_geometry(window)[:2] != moved, timeout, "no move")
+            finally:
+                self.xdotool("mouseup", 1)
+            return
+        # A drag that openbox did not pick up (seen now and then right after a window appears, under load):
+        # ask openbox to move it instead; the program sees the same configure events as after a drag.
+        # Flags: north-west gravity, x and y given, source "pager".
+        self._x.send_client_message(window, "_NET_MOVERESIZE_WINDOW",
+                                    [1 | (1 << 8) | (1 << 9) | (xlib.SOURCE_PAGER << 12), x, y, 0, 0])
 
     # ---- pictures and diagnostics ----
 
