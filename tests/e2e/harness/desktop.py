@@ -3,7 +3,8 @@
 Facts this relies on, measured under Debian 12 (Xvfb 21.1, openbox 3.6.1, xdotool 3.20160805):
 - `Xvfb -displayfd` picks a free display number, so Desktops in parallel processes never collide.
 - Without `-noreset` the RandR monitors vanish when the last client disconnects.
-- openbox owns the screen (sets _NET_SUPPORTING_WM_CHECK) about 90 ms after it starts.
+- openbox sets _NET_SUPPORTING_WM_CHECK 50 to 90 ms after it starts, but a map request arriving soon after
+  is lost; it manages windows reliably from about 110 ms (the Desktop waits for a probe window to be framed).
 - openbox's frame around a normal window is 1 px left, right, 20 px top (title bar), 5 px bottom
   (_NET_FRAME_EXTENTS = 1, 1, 20, 5); the frame is a direct child of the root window.
 - `xdotool windowclose` destroys the client window (XDestroyWindow): the program never hears a close request
