@@ -40,7 +40,9 @@ int TApplication::Run() {
     return code;
 }
 
-void TApplication::Terminate() { quit(); }
+// exit(), not quit(): Qt 6's quit first asks every window to close, which would run the main
+// form's close handler a second time.
+void TApplication::Terminate() { exit(0); }
 
 void TApplication::HandleException(const std::exception& error) noexcept {
     try {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPalette>
+#include <QTimer>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
@@ -18,10 +19,18 @@ namespace platform {
 TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
     window_ = std::make_unique<FormWindow>(FormWindow::Callbacks{
         [this] { application_.Invoke([this] { Close(); }); },
-        [this] { Snap(); },
+        [this] {
+            // The window manager moves the frame during a drag and ignores us meanwhile: snap once
+            // the frame has come to rest.
+            if (screenSnap_ && window_->isVisible()) snapTimer_->start();
+        },
         [this] { Realign(); },
         [this] { ApplyGeometry(); },
     });
+    snapTimer_ = std::make_unique<QTimer>();
+    snapTimer_->setSingleShot(true);
+    snapTimer_->setInterval(40);
+    QObject::connect(snapTimer_.get(), &QTimer::timeout, [this] { Snap(); });
 }
 
 TForm::~TForm() {

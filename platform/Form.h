@@ -13,6 +13,7 @@
 #include "platform/Events.h"
 #include "platform/Geometry.h"
 
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -86,6 +87,7 @@ private:
 
     TApplication& application_;
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<QTimer> snapTimer_;
     std::vector<std::unique_ptr<TComponent>> components_;  // in creation order
     std::vector<TControl*> clientAligned_;
     std::map<std::string, std::any> handlers_;
