@@ -1,0 +1,122 @@
+"""Drives the real BivoraMediaPlayer binary on a harness Desktop, as a user would.
+
+The program appends one line per handler run and per box shown to the file named by BIVORA_TEST_TRACE;
+tests read it to learn what a box said, and read everything else (windows, pixels) from the X server.
+"""
+
+import os
+import tempfile
+
+from harness import wait_until
+
+MAIN_TITLE = "BivoraPlayer - monitor principale"
+MIRROR_TITLE = "BivoraPlayer - monitor secondario"
+APP_TITLE = "BivoraMediaPlayer"
+TWO_MONITORS = [(1920, 1080, 0, 0), (1280, 1024, 1920, 0)]
+
+# Access letters of the menu, level by level, as a user types them.
+MENU_KEYS = {
+    "Apri Video": ["a"],
+    "Play": ["r", "p"],
+    "Pausa": ["r", "a"],
+    "Stop": ["r", "s"],
+    "Conta monitor del pc": ["c"],
+    "About BivoraPlayer": ["b"],
+    "Esci": ["e"],
+}
+
+
+def player_binary():
+    path = os.environ.get("BIVORA_PLAYER")
+    if not path:
+        build = os.environ.get("BIVORA_BUILD_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "build")
+        path = os.path.join(build, "BivoraMediaPlayer")
+    return path
+
+
+class Dialog:
+    def __init__(self, line):
+        # dialog <kind> caption=<caption> text=<text with \n and \r escaped>
+        head, _, text = line.partition(" text=")
+        parts = head.split(" ", 2)
+        self.kind = parts[1]
+        self.caption = parts[2][len("caption="):] if len(parts) > 2 else ""
+        self.text = text.replace("\\n", "\n").replace("\\r", "\r")
+
+    def __repr__(self):
+        return f"Dialog({self.kind!r}, {self.caption!r}, {self.text!r})"
+
+
+class Player:
+    def __init__(self, desktop, env=None, wait=True):
+        self.desktop = desktop
+        self._folder = tempfile.mkdtemp(prefix="bivora-player-")
+        self.trace_path = os.path.join(self._folder, "trace.txt")
+        self.app = desktop.launch([player_binary()], env=dict({"BIVORA_TEST_TRACE": self.trace_path}, **(env or {})),
+                                  name="player")
+        self.main = self.mirror = None
+        if wait:
+            self.wait_windows()
+
+    def wait_windows(self, timeout=15):
+        self.main = self.desktop.wait_window(MAIN_TITLE, timeout)
+        self.mirror = self.desktop.wait_window(MIRROR_TITLE, timeout)
+        # The window manager frames the windows a few ms after mapping; wait until the frame is settled.
+        self.desktop.wait_until(lambda: self.desktop.frame_geometry(self.main)[2:] == (502, 319),
+                                message="the main window's frame did not settle at 502x319")
+        return self.main, self.mirror
+
+    # ---- what the program reported ----
+
+    def trace(self):
+        try:
+            with open(self.trace_path, encoding="utf-8", errors="replace") as file:
+                return file.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def count(self, line):
+        return self.trace().count(line)
+
+    def dialogs(self, kind=None):
+        found = [Dialog(l) for l in self.trace() if l.startswith("dialog ")]
+        return [d for d in found if kind is None or d.kind == kind]
+
+    def wait_trace(self, line, count=1, timeout=10):
+        return self.desktop.wait_until(lambda: self.count(line) >= count, timeout,
+                                       f"the program did not report {line!r} {count} time(s); trace: {self.trace()}")
+
+    def wait_dialog(self, kind, count=1, timeout=10):
+        """The newest box of this kind once `count` of them were shown, and its window on screen."""
+        self.desktop.wait_until(lambda: len(self.dialogs(kind)) >= count, timeout,
+                                f"no {kind} box was shown; trace: {self.trace()}")
+        dialog = self.dialogs(kind)[count - 1]
+        window = self.desktop.wait_window(dialog.caption, timeout)
+        return dialog, window
+
+    # ---- acting as a user ----
+
+    def client_centre(self, window):
+        x, y, w, h = self.desktop.client_geometry(window)
+        return x + w // 2, y + h // 2
+
+    def open_menu(self, window, at=None):
+        """Right-clicks the window's client area (its centre by default) and returns the menu's rectangle."""
+        before = {w for w, _ in self.desktop.popups()}
+        opened = self.count("menu opened")
+        x, y = at or self.client_centre(window)
+        self.desktop.right_click(x, y)
+        self.wait_trace("menu opened", opened + 1)
+        return self.desktop.wait_until(
+            lambda: next((g for w, g in self.desktop.popups() if w not in before), None),
+            message="no menu appeared")
+
+    def choose(self, command, window=None):
+        """Opens the menu over a window (the main one by default) and chooses a command with its letters."""
+        self.open_menu(window or self.main)
+        self.desktop.key(*MENU_KEYS[command])
+
+    def quit(self, timeout=15):
+        """Chooses Esci and returns the exit code."""
+        self.choose("Esci")
+        return self.app.wait_exit(timeout)

@@ -1,0 +1,190 @@
+"""The two-window shell as a user meets it: placement, the shared menu, About, the count, exit."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import E2ETestCase  # noqa: E402
+from player import APP_TITLE, MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player  # noqa: E402
+
+ONE_MONITOR_TEXT = ("Esiste solo un monitor nel sistema, tutte le finestre verranno visualizzate su quello "
+                    "principale...")
+
+
+def text_bands(image, rect):
+    """[(first, last)] rows of each band of dark rows in rect: one per line of text."""
+    bands = []
+    for row in image.dark_rows(rect):
+        if bands and row - bands[-1][1] <= 2:
+            bands[-1][1] = row
+        else:
+            bands.append([row, row])
+    return bands
+
+
+class Placement(E2ETestCase):
+    def test_two_monitors_put_each_window_on_its_own(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        self.assertEqual(desktop.frame_geometry(player.main), (197, 107, 502, 319))
+        desktop.wait_until(lambda: desktop.frame_geometry(player.mirror) == (1920, 229, 502, 319),
+                           message="the mirror window's frame is not against monitor 1's left edge")
+        self.assertEqual(player.count("handler FormShow"), 1)
+        self.assertEqual(player.dialogs(), [], "two monitors need no box")
+        self.assertEqual(desktop.active_window(), player.main, "the main window comes up last, active")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.mirror))
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.main))
+        for window in (player.main, player.mirror):
+            icon = desktop.property(window, "_NET_WM_ICON")
+            self.assertTrue(icon, "each window carries the program's icon")
+            self.assertEqual(icon[2][:2], [51, 32], "the icon is 51 by 32")
+
+    def test_three_monitors_use_the_first_two_and_are_all_counted(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS + [(800, 600, 3200, 0)])
+        player = Player(desktop)
+        desktop.wait_until(lambda: desktop.frame_geometry(player.mirror)[:2] == (1920, 229))
+        player.choose("Conta monitor del pc")
+        dialog, window = player.wait_dialog("information")
+        self.assertEqual(dialog.text, "Disponibile(i) 3 monitor(s) nel sistema grafico di questo pc")
+        self.assertEqual(desktop.title(window), APP_TITLE)
+
+    def test_one_monitor_shows_the_box_first_then_both_windows_where_the_layouts_put_them(self):
+        desktop = self.start_desktop(monitors=[(1920, 1080, 0, 0)])
+        player = Player(desktop, wait=False)
+        dialog, box = player.wait_dialog("information", timeout=15)
+        self.assertEqual(dialog.text.replace("\n", " "), ONE_MONITOR_TEXT, "wrapped at words, nothing lost")
+        self.assertEqual(desktop.find_windows(MAIN_TITLE) + desktop.find_windows(MIRROR_TITLE), [],
+                         "no window of the program is up while the box is open")
+        x, y, w, h = desktop.frame_geometry(box)
+        self.assertAlmostEqual(x + w / 2, 960, delta=2, msg="the box is centred on the primary monitor")
+        self.assertLessEqual(w, 1920 / 2 + 80, "lines wrap at half the monitor's width")
+        desktop.key("Return")
+        player.wait_windows()
+        self.assertEqual(desktop.frame_geometry(player.main), (197, 107, 502, 319))
+        self.assertEqual(desktop.frame_geometry(player.mirror)[:2], (436, 229))
+        self.assertEqual(desktop.active_window(), player.main)
+        player.choose("Conta monitor del pc")
+        dialog, _ = player.wait_dialog("information", count=2)
+        self.assertEqual(dialog.text, "Disponibile(i) 1 monitor(s) nel sistema grafico di questo pc")
+
+    def test_the_count_follows_monitors_plugged_in_while_running(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS, screen_size=(4000, 1080))
+        player = Player(desktop)
+        desktop.add_monitor(800, 600, 3200, 0, name="M2")
+        player.choose("Conta monitor del pc")
+        dialog, _ = player.wait_dialog("information")
+        self.assertEqual(dialog.text, "Disponibile(i) 3 monitor(s) nel sistema grafico di questo pc")
+
+    def test_minimise_and_restore_do_not_place_the_windows_again(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        desktop.move_window(player.main, 400, 300)
+        moved = desktop.frame_geometry(player.main)
+        desktop.minimize(player.main)
+        desktop.restore(player.main)
+        desktop.wait_until(lambda: desktop.frame_geometry(player.main) == moved)
+        self.assertEqual(player.count("handler FormShow"), 1)
+
+    def test_a_dragged_window_snaps_to_an_edge_nine_pixels_away_but_not_ten(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        # The program snaps once the window manager has let go of the frame.
+        desktop.move_window(player.main, 9, 300)
+        desktop.wait_until(lambda: desktop.frame_geometry(player.main)[:2] == (0, 300),
+                           message="the left edge 9 px from the monitor's did not snap")
+        desktop.move_window(player.mirror, 1920 + 1280 - 502 - 9, 400)
+        desktop.wait_until(lambda: desktop.frame_geometry(player.mirror)[:2] == (1920 + 1280 - 502, 400),
+                           message="the right edge 9 px from the mirror monitor's did not snap")
+        desktop.move_window(player.main, 10, 400)
+        time.sleep(0.5)  # well past the moment a snap would have happened
+        self.assertEqual(desktop.frame_geometry(player.main)[:2], (10, 400), "10 px away stays where dropped")
+
+
+class ContextMenu(E2ETestCase):
+    def test_both_windows_open_the_same_menu_with_its_submenu(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        for window in (player.main, player.mirror):
+            x, y, w, h = player.open_menu(window)
+            shot = desktop.screenshot()
+            self.assertEqual(shot.text_lines((x + 2, y + 2, w - 4, h - 4)), 5,
+                             "seven rows, two of them separators")
+            # Pointing at "Riproduzione" (the second row of text) opens its submenu and runs nothing; the
+            # pointer, unlike the keyboard, leaves the submenu's rows unselected, so all of them read dark.
+            rows = text_bands(shot, (x + 2, y + 2, w - 4, h - 4))
+            desktop.move_pointer(x + w // 2, y + 2 + (rows[1][0] + rows[1][1]) // 2)
+            sub = desktop.wait_until(lambda: next((g for _, g in desktop.popups() if g[0] > x + w // 2), None),
+                                     message="the submenu did not open")
+            self.assertEqual(desktop.screenshot().text_lines((sub[0] + 2, sub[1] + 2, sub[2] - 4, sub[3] - 4)), 3)
+            desktop.key("Escape", "Escape")
+            desktop.wait_until(lambda: not desktop.popups(), message="the menu did not close")
+        handlers = [l for l in player.trace() if l.startswith("handler ") and l != "handler FormShow"]
+        self.assertEqual(handlers, [], "opening menus and submenus runs no command")
+
+    def test_about_shows_two_lines_under_the_application_title_on_the_mirror_monitor(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        player.choose("About BivoraPlayer", player.mirror)
+        dialog, window = player.wait_dialog("information")
+        self.assertEqual(desktop.title(window), APP_TITLE)
+        self.assertEqual(dialog.text.split("\n")[0], "BivoraPlayer, simply multi-monitor video player")
+        self.assertTrue(dialog.text.split("\n")[1].startswith("Visita "))
+        self.assertEqual(len(dialog.text.split("\n")), 2)
+        x, y, w, h = desktop.frame_geometry(window)
+        self.assertGreaterEqual(x, 1920, "the box opens on the monitor of the active window")
+        cx, cy, cw, ch = desktop.client_geometry(window)
+        shot = desktop.screenshot()
+        # Two lines of text, then the OK button's caption.
+        self.assertEqual(shot.text_lines((cx, cy, cw, ch), min_gap=1), 3)
+        desktop.key("Return")
+        desktop.wait_gone(APP_TITLE)
+
+    def test_esci_chosen_in_the_mirror_ends_the_program_after_one_form_close(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        player.choose("Esci", player.mirror)
+        self.assertEqual(player.app.wait_exit(15), 0)
+        self.assertEqual(player.count("handler FormClose"), 1)
+
+    def test_the_main_window_close_box_ends_the_program(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        desktop.close(player.main)
+        self.assertEqual(player.app.wait_exit(15), 0)
+        self.assertEqual(player.count("handler FormClose"), 1)
+
+    def test_closing_the_mirror_hides_it_and_the_program_goes_on(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        desktop.close(player.mirror)
+        desktop.wait_gone(MIRROR_TITLE)
+        self.assertTrue(player.app.running())
+        self.assertEqual(player.count("handler FormClose"), 0)
+        player.choose("Conta monitor del pc")
+        player.wait_dialog("information")
+        desktop.key("Return")
+        self.assertEqual(desktop.find_windows(MIRROR_TITLE), [], "nothing brings the mirror back")
+        self.assertEqual(player.quit(), 0)
+
+    def test_resting_the_pointer_shows_the_tooltip(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        for window in (player.main, player.mirror):
+            x, y = player.client_centre(window)
+            desktop.move_pointer(x - 5, y - 5)  # in, then a rest a few pixels on
+            desktop.move_pointer(x, y)
+            tip = desktop.wait_until(
+                lambda: next((g for _, g in desktop.popups() if abs(g[0] - x) < 400 and abs(g[1] - y) < 100), None),
+                message="no tooltip appeared")
+            shot = desktop.screenshot()
+            self.assertEqual(shot.text_lines((tip[0] + 1, tip[1] + 1, tip[2] - 2, tip[3] - 2)), 1)
+            self.assertGreater(tip[2], 200, "the tooltip holds the whole hint on one line")
+            desktop.move_pointer(5, 1075)
+            desktop.wait_until(lambda: not desktop.popups(), message="the tooltip did not go")
+
+
+if __name__ == "__main__":
+    unittest.main()
