@@ -1,21 +1,136 @@
 #include "video/VideoWindow.h"
 
 #include "platform/LayoutBinder.h"
+#include "platform/NativeChild.h"
+#include "platform/PropertyValues.h"
+#include "playback/FilterGraph.h"
+#include "video/SurfaceWidget.h"
 
 namespace video {
 
+namespace {
+
+QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+} // namespace
+
 TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner)
-    : TControl(owner, std::make_unique<QWidget>()) {}
+    : TControl(owner, std::make_unique<TSurfaceWidget>()), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
+    surface_->OnPaint([this] {
+        TSurfaceWidget::Paint plan{std::nullopt, ColourOf(keyColour_)};
+        if (!videoShown_) return plan;
+        if (auto area = CurrentVideoRectangle())
+            plan.keyArea = QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1));
+        return plan;
+    });
+    surface_->OnResize([this] {
+        PlaceRendererWindow();
+        surface_->update();
+    });
+}
+
+TDSVideoWindowEx2::~TDSVideoWindowEx2() {
+    // No report may reach a surface being taken apart, nor a renderer draw into a window that is gone.
+    if (overlayStage_) overlayStage_->UnlinkReports();
+    attachment_.Release();
+    if (renderer_) renderer_->Stop();
+    rendererWindow_.reset();
+}
 
 bool TDSVideoWindowEx2::SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) {
     if (TControl::SetProperty(property, binder)) return true;
     const std::string& name = property.name;
     if (name == "OnOverlayVisible") {
         onOverlayVisible_ = binder.Handler<TOverlayVisibleEvent>(property);
-        return true;
+    } else if (name == "FilterGraph") {
+        binder.Reference<playback::TFilterGraph>(
+            property, [this](playback::TFilterGraph& graph) { attachment_.Attach(graph, this, this); });
+    } else if (name == "AspectRatio") {
+        const std::string& mode = platform::IdentifierValue(property);
+        if (mode == "rmLetterBox") aspectRatio_ = TRatioModes::rmLetterBox;
+        else if (mode == "rmStretched") aspectRatio_ = TRatioModes::rmStretched;
+        else if (mode == "rmCrop") aspectRatio_ = TRatioModes::rmCrop;
+        else return false;
+    } else if (name == "DigitalZoom") {
+        digitalZoom_ = platform::IntValue(property);
+    } else if (name == "AutoHideCursor") {
+        autoHideCursor_ = platform::IntValue(property);
+    } else if (name == "NoScreenSaver") {
+        noScreenSaver_ = platform::BoolValue(property);
+    } else if (name.starts_with("ColorControl.")) {
+        return colorControl_.SetField(std::string_view(name).substr(sizeof("ColorControl.") - 1), property);
+    } else {
+        return false;
     }
-    return name == "FilterGraph" || name == "AspectRatio" || name == "DigitalZoom" || name == "AutoHideCursor" ||
-           name == "NoScreenSaver" || name.starts_with("ColorControl.");
+    return true;
+}
+
+void TDSVideoWindowEx2::Loaded() {
+    TControl::Loaded();
+    // The paint covers everything itself, in the layout's colour.
+    surface_->setAutoFillBackground(false);
+}
+
+std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {
+    if (!renderer_) return std::nullopt;
+    return renderer_->AsFilter();
+}
+
+std::optional<VideoRectangle> TDSVideoWindowEx2::CurrentVideoRectangle() const {
+    if (!renderer_ || !rendererWindow_ || !overlayStage_ || !overlayStage_->ReportsLinked() || !setUpRenderer_)
+        return std::nullopt;
+    const auto video = overlayStage_->Video();
+    if (!video) return std::nullopt;
+    const int width = surface_->width();
+    const int height = surface_->height();
+    // The layout letterboxes; the picture fills the surface in the other modes.
+    if (aspectRatio_ != TRatioModes::rmLetterBox) {
+        if (width <= 0 || height <= 0) return std::nullopt;
+        return VideoRectangle{0, 0, width, height};
+    }
+    return LetterboxRectangle(width, height, video->aspectX, video->aspectY);
+}
+
+void TDSVideoWindowEx2::PlaceRendererWindow() {
+    if (!rendererWindow_ || !renderer_) return;
+    bool visible = false;
+    QRect area = surface_->rect();
+    if (overlayPresentation_) {
+        // The output draws the picture exactly into the video rectangle.
+        const auto rectangle = CurrentVideoRectangle();
+        visible = videoShown_ && rectangle.has_value();
+        if (rectangle) area = QRect(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
+                                    rectangle->bottom - rectangle->top);
+    } else {
+        // Window presentation: the picture stretched over the whole surface, once the graph has played.
+        visible = rendererWindowShown_;
+    }
+    rendererWindow_->PlaceNow(area);
+    const QSize pixels = rendererWindow_->DeviceSize();
+    if (pixels != outputSize_) {
+        outputSize_ = pixels;
+        renderer_->SetOutputSize(pixels.width(), pixels.height());
+    }
+    if (visible != rendererWindow_->isVisible()) rendererWindow_->setVisible(visible);
+    if (visible) renderer_->Expose();
+}
+
+void TDSVideoWindowEx2::ShowVideo(bool shown) {
+    if (videoShown_ == shown) return;
+    videoShown_ = shown;
+    PlaceRendererWindow();
+    surface_->update();
+}
+
+void TDSVideoWindowEx2::NativeVideoChanged(std::uint64_t activation) {
+    if (activation != activation_) return;
+    PlaceRendererWindow();
+    surface_->update();
+}
+
+void TDSVideoWindowEx2::HoldScreenSaver(bool videoRuns) {
+    if (videoRuns && noScreenSaver_) screenSaver_.Inhibit("Riproduzione video");
+    else screenSaver_.Release();
 }
 
 } // namespace video

@@ -1,0 +1,102 @@
+#include "engine/VideoRenderer.h"
+
+#include <gst/video/videooverlay.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kRendererMark = "bivora-video-renderer";
+constexpr unsigned kMaxScalerThreads = 2;
+
+bool AddChain(GstBin* bin, const std::vector<Filter>& chain) {
+  for (const auto& element : chain)
+    if (!gst_bin_add(bin, element.get())) return false;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+    if (!gst_element_link(chain[i].get(), chain[i + 1].get())) return false;
+  PadPtr input(gst_element_get_static_pad(chain.front().get(), "sink"));
+  return gst_element_add_pad(GST_ELEMENT(bin), gst_ghost_pad_new("sink", input.get()));
+}
+
+}  // namespace
+
+std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
+  Filter bin = Filter::Adopt(gst_bin_new(nullptr));
+  g_object_set_data(G_OBJECT(bin.get()), kRendererMark, GINT_TO_POINTER(1));
+  if (kind == VideoSinkKind::Gl) {
+    auto sink = Filter::Make("glimagesink", "Video Output");
+    if (!sink) return std::nullopt;
+    g_object_set(sink->get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
+    if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
+    return VideoRenderer(bin, *sink, std::nullopt, kind);
+  }
+  auto scale = Filter::Make("videoscale", "Video Scaler");
+  auto size = Filter::Make("capsfilter", "Video Output Size");
+  auto convert = Filter::Make("videoconvert", "Video Output Converter");
+  auto sink = Filter::Make("ximagesink", "Video Output");
+  if (!scale || !size || !convert || !sink) return std::nullopt;
+  // The surface sizes the window to the video rectangle, or to itself when the picture is
+  // stretched: the scaler fills it either way, without borders of its own.
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScalerThreads);
+  g_object_set(scale->get(), "add-borders", FALSE, "n-threads", threads, nullptr);
+  g_object_set(convert->get(), "n-threads", threads, nullptr);
+  // The surface places the window in pixels of the screen, which are square: so are the sink's.
+  g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
+  if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
+  return VideoRenderer(bin, *sink, *size, kind);
+}
+
+bool VideoRenderer::IsVideoRenderer(const Filter& filter) {
+  return filter.get() && g_object_get_data(G_OBJECT(filter.get()), kRendererMark) != nullptr;
+}
+
+void VideoRenderer::SetWindow(std::uintptr_t windowId) const {
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_sink.get()), static_cast<guintptr>(windowId));
+}
+
+void VideoRenderer::SetOutputSize(int width, int height) const {
+  if (m_kind == VideoSinkKind::Gl) {
+    // A render rectangle, once set, stays: the whole window undoes any earlier one.
+    if (width > 0 && height > 0)
+      gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(m_sink.get()), 0, 0, width, height);
+    return;
+  }
+  CapsPtr caps(width > 0 && height > 0
+                   ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr)
+                   : gst_caps_new_any());
+  // capsfilter asks upstream to negotiate again, so the next frame comes at the new size.
+  g_object_set(m_size->get(), "caps", caps.get(), nullptr);
+}
+
+void VideoRenderer::Expose() const { gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_sink.get())); }
+
+RenderCounts VideoRenderer::Counts() const {
+  GstStructure* stats = nullptr;
+  GstElement* counted = m_sink.get();
+  // glimagesink is a bin around the real sink, which keeps the figures.
+  ElementPtr inner;
+  if (!g_object_class_find_property(G_OBJECT_GET_CLASS(counted), "stats") &&
+      g_object_class_find_property(G_OBJECT_GET_CLASS(counted), "sink")) {
+    GstElement* real = nullptr;
+    g_object_get(counted, "sink", &real, nullptr);
+    inner.reset(real);
+    if (inner) counted = inner.get();
+  }
+  if (!g_object_class_find_property(G_OBJECT_GET_CLASS(counted), "stats")) return {};
+  g_object_get(counted, "stats", &stats, nullptr);
+  StructurePtr owned(stats);
+  RenderCounts counts;
+  if (stats) {
+    guint64 value = 0;
+    if (gst_structure_get_uint64(stats, "rendered", &value)) counts.rendered = value;
+    if (gst_structure_get_uint64(stats, "dropped", &value)) counts.dropped = value;
+  }
+  return counts;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The video renderer: a sink filter that draws into a native window the surface hands it.
+#pragma once
+
+#include "engine/Filter.h"
+#include "engine/VideoSinkChoice.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+struct RenderCounts {
+  std::uint64_t rendered = 0;
+  std::uint64_t dropped = 0;
+};
+
+class VideoRenderer {
+public:
+  // A bin with one input pin "sink" and no output; nullopt when the sink's plug-ins are missing.
+  static std::optional<VideoRenderer> Make(VideoSinkKind kind);
+  // True for a filter that Make made (the overlay set-up looks for "the" renderer among many).
+  static bool IsVideoRenderer(const Filter& filter);
+
+  const Filter& AsFilter() const { return m_bin; }
+  VideoSinkKind Kind() const { return m_kind; }
+
+  // The native window (an X11 window id) the picture goes into; the sink's own input handling stays off.
+  void SetWindow(std::uintptr_t windowId) const;
+  // The window's size in device pixels. The X11 path scales every frame to exactly this size; GL
+  // draws over the whole window. Zero in either: the picture keeps its own size.
+  void SetOutputSize(int width, int height) const;
+  // Draws the last frame again (after the window was uncovered or resized while paused).
+  void Expose() const;
+  HResult Stop() const { return m_bin.Stop(); }
+  RenderCounts Counts() const;
+
+private:
+  VideoRenderer(Filter bin, Filter sink, std::optional<Filter> size, VideoSinkKind kind)
+      : m_bin(std::move(bin)), m_sink(std::move(sink)), m_size(std::move(size)), m_kind(kind) {}
+
+  Filter m_bin;
+  Filter m_sink;                 // the element with GstVideoOverlay
+  std::optional<Filter> m_size;  // X11: the caps filter that fixes the scaled size
+  VideoSinkKind m_kind;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// Which video sink the renderer uses: decided once from what the display's GL offers.
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+enum class VideoSinkKind {
+  Gl,   // glimagesink: GL on real hardware scales for free and has a colour balance
+  X11,  // videoscale ! videoconvert ! ximagesink: the CPU scales at window size
+};
+
+// glRenderer is the GL renderer string of the display ("" when no GL context could be made);
+// forced is the test seam's value ("gl" or "x11"), or null. Software GL (Mesa's llvmpipe,
+// softpipe, swrast) costs more than scaling on the CPU, so it counts as no GL.
+VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced);
+
+// The same, with the seam read from BIVORA_TEST_VIDEO_SINK, and X11 when glimagesink is missing.
+VideoSinkKind ChooseVideoSinkForDisplay(std::string_view glRenderer);
+
+}  // namespace engine

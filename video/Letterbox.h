@@ -1,0 +1,26 @@
+// The letterbox rule: where a picture of a given aspect ratio goes in a client area.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace video {
+
+struct VideoRectangle {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const VideoRectangle&) const = default;
+};
+
+// number * numerator / denominator from the exact 64-bit product, rounded to nearest with halves
+// away from zero; -1 when the denominator is 0 or the result does not fit an int.
+int MulDiv(int number, int numerator, int denominator);
+
+// The picture of aspect ratio aspectX:aspectY centred in a width x height area at full width or
+// full height, whichever fits (full height on a tie); an odd spare pixel goes to the right or
+// bottom bar. None for an empty area or an aspect ratio with a zero side.
+std::optional<VideoRectangle> LetterboxRectangle(int width, int height, int aspectX, int aspectY);
+
+} // namespace video
