@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "playback/GraphTrace.h"
+
 namespace playback {
 
 TFilterGraph::~TFilterGraph() {
@@ -42,6 +44,7 @@ void TFilterGraph::Activate() {
     for (IFilterProvider* provider : providers)
         if (HasProvider(*provider) && m_engineGraph) AddProviderFilter(*provider);
     NotifyListeners(ControlNotification::ActivationChanged);
+    TraceGraphStep("activated");
 }
 
 void TFilterGraph::Deactivate() {
@@ -58,6 +61,7 @@ void TFilterGraph::Deactivate() {
     ++m_generation;
     m_engineGraph.reset();
     m_active = false;
+    TraceGraphStep("deactivated");
 }
 
 void TFilterGraph::AddProviderFilter(IFilterProvider& provider) {

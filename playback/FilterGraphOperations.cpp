@@ -2,6 +2,7 @@
 #include "playback/FilterGraph.h"
 
 #include "engine/EngineError.h"
+#include "playback/GraphTrace.h"
 #include "playback/WideText.h"
 
 namespace playback {
@@ -13,6 +14,7 @@ void TFilterGraph::ClearGraph() {
         engine::ThrowIfFailed(m_engineGraph->DisconnectAll(filter));
     for (const engine::Filter& filter : m_engineGraph->Filters())
         if (!IsProviderFilter(filter)) engine::ThrowIfFailed(m_engineGraph->RemoveFilter(filter));
+    TraceGraphStep("cleared");
 }
 
 std::int32_t TFilterGraph::RenderFile(const std::u16string& path) { return RenderFile(Utf8FromWide(path)); }
@@ -25,6 +27,7 @@ std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
     // Full volume, centred balance, normal rate; the system never changes them.
     m_engineGraph->ApplyAudioSettings(1.0, 0.0, 1.0);
     NotifyListeners(ControlNotification::FileRendered);
+    TraceGraphStep("rendered " + std::to_string(answer));
     return answer;
 }
 
@@ -32,21 +35,27 @@ bool TFilterGraph::Play() {
     if (!m_active) return false;
     NotifyListeners(ControlNotification::Run);
     if (!m_engineGraph) return false;
-    return engine::Succeeded(engine::ThrowIfFailed(m_engineGraph->Run()));
+    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Run());
+    TraceGraphStep("running");
+    return engine::Succeeded(answer);
 }
 
 bool TFilterGraph::Pause() {
     if (!m_active) return false;
     NotifyListeners(ControlNotification::Pause);
     if (!m_engineGraph) return false;
-    return engine::ThrowIfFailed(m_engineGraph->Pause()) == engine::result::Ok;
+    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Pause());
+    TraceGraphStep("paused");
+    return answer == engine::result::Ok;
 }
 
 bool TFilterGraph::Stop() {
     if (!m_active) return false;
     NotifyListeners(ControlNotification::Stop);
     if (!m_engineGraph) return false;
-    return engine::ThrowIfFailed(m_engineGraph->Stop()) == engine::result::Ok;
+    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Stop());
+    TraceGraphStep("stopped");
+    return answer == engine::result::Ok;
 }
 
 } // namespace playback
