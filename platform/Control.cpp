@@ -62,8 +62,6 @@ void TControl::Loaded() {
     // A control takes its form's ShowHint unless it says otherwise.
     bool tooltips = (parentShowHint_ && parentForm_) ? parentForm_->ShowHint() : showHint_;
     widget_->setToolTip(tooltips ? QString::fromStdString(hint_) : QString());
-    // Qt shows tooltips in the active window only; the mirror window is rarely the active one.
-    widget_->setAttribute(Qt::WA_AlwaysShowToolTips, tooltips);
 }
 
 bool TControl::HandleMouseRelease(QWidget& source, const QPoint& local, Qt::MouseButton button) {

@@ -127,7 +127,11 @@ bool TForm::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
     return true;
 }
 
-void TForm::Loaded() { window_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString()); }
+void TForm::Loaded() {
+    window_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
+    // Qt asks the window, not the control, whether tooltips show while it is inactive.
+    window_->setAttribute(Qt::WA_AlwaysShowToolTips);
+}
 
 void TForm::InsertChild(TComponent& child) {
     if (auto* control = dynamic_cast<TControl*>(&child)) {
