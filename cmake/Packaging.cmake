@@ -1,5 +1,6 @@
 # `cpack -G DEB` makes a Debian package of the installed program.
 set(CPACK_PACKAGE_NAME bivoramediaplayer)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Bivora")
 set(CPACK_PACKAGE_CONTACT "Bivora developers <dev@bivora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
