@@ -103,6 +103,21 @@ class Placement(E2ETestCase):
         self.assertEqual(desktop.frame_geometry(player.main)[:2], (10, 400), "10 px away stays where dropped")
 
 
+class StartupFailure(E2ETestCase):
+    def test_a_main_window_that_cannot_be_made_gives_the_application_error_box_and_exit_code_1(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop, env={"BIVORA_TEST_NO_FRAME_GRABBER": "1"}, wait=False)
+        dialog, box = player.wait_dialog("application-error", timeout=15)
+        self.assertEqual(desktop.title(box), "Application Error")
+        first, _, message = dialog.text.partition("\n")
+        self.assertRegex(first, r"^Exception E\w+ in module BivoraMediaPlayer at video/SampleGrabber\.cpp:\d+ \(.*TSampleGrabber")
+        self.assertTrue(message.startswith("The SampleGrabber Filter is not available on this system."), message)
+        self.assertEqual(desktop.find_windows(MAIN_TITLE) + desktop.find_windows(MIRROR_TITLE), [],
+                         "no window of the program was shown")
+        desktop.key("Return")
+        self.assertEqual(player.app.wait_exit(15), 1)
+
+
 class ContextMenu(E2ETestCase):
     def test_both_windows_open_the_same_menu_with_its_submenu(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
