@@ -1,4 +1,5 @@
 // Prints the resident memory after 1 and after many open cycles of a playing file (figures, not a test).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,14 +25,23 @@ int main(int argc, char** argv) {
     engine::EngineRuntime runtime;
     playback_test::PrepareMedia();
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 200;
-    const std::u16string file = playback_test::Wide(playback_test::MediaPath("h264-aac.mp4"));
+    const std::string clip = argc > 2 ? argv[2] : "h264-aac.mp4";
+    const std::u16string file = playback_test::Wide(playback_test::MediaPath(clip));
     playback_test::RecordedGraph recorded;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         recorded.journal.clear();
         const int framesBefore = recorded.tap.Frames();
-        playback::OpenInFreshGraph(recorded.graph, file, playback_test::JournalDialogs(recorded.journal, true));
+        // Time from the chosen file to the ready box: tear-down, activation and render.
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration untilReady{};
+        playback::OpenOutcomeDialogs dialogs = playback_test::JournalDialogs(recorded.journal, true);
+        dialogs.information = [&](const std::string&) { untilReady = std::chrono::steady_clock::now() - start; };
+        playback::OpenInFreshGraph(recorded.graph, file, dialogs);
+        if (cycle <= 3 || cycle == cycles)
+            std::printf("cycle %d: chosen file to ready box %.1f ms\n", cycle,
+                        std::chrono::duration<double, std::milli>(untilReady).count());
         // Let a few frames through, so each cycle tears down a graph that really plays.
-        playback_test::PumpUntil([&] { return recorded.tap.Frames() >= framesBefore + 3; });
+        playback_test::PumpUntil([&] { return recorded.tap.Frames() >= framesBefore + 3; }, std::chrono::milliseconds(300));
         if (cycle == 1 || cycle == 10 || cycle % 50 == 0) std::printf("cycle %d: resident %ld KiB\n", cycle, ResidentKiB());
     }
     recorded.graph.ClearGraph();
