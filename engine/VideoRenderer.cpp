@@ -65,10 +65,14 @@ void VideoRenderer::SetOutputSize(int width, int height) const {
       gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(m_sink.get()), 0, 0, width, height);
     return;
   }
-  CapsPtr caps(width > 0 && height > 0
-                   ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr)
-                   : gst_caps_new_any());
+  // The wanted size comes first, so the scaler picks it, then any size: a frame the scaler sized
+  // just before a change still passes, where a fixed size alone would stop the stream (not negotiated).
+  CapsPtr caps(gst_caps_new_any());
+  if (width > 0 && height > 0) {
+    caps.reset(gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                   "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+    gst_caps_append_structure(caps.get(), gst_structure_new_empty("video/x-raw"));
+  }
   // capsfilter asks upstream to negotiate again, so the next frame comes at the new size.
   g_object_set(m_size->get(), "caps", caps.get(), nullptr);
 }

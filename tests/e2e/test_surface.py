@@ -1,0 +1,229 @@
+"""The main window's picture as a user sees it: letterbox bars, transport, sound only, the menu, the
+stretched fallback, and the screen saver held off while a video plays."""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import E2ETestCase, wait_until  # noqa: E402
+from player import TWO_MONITORS, Player  # noqa: E402
+
+MEDIA = None
+BRIGHT = (255, 255, 255)
+BLACK = (0, 0, 0)
+TOLERANCE = 24  # lossy coding and scaling of a flat white picture
+
+# name: (width, height) of the frame; square pixels, so the aspect ratio is the frame's.
+VIDEOS = {"wide.mp4": (320, 180), "standard.mp4": (320, 240), "square.mp4": (240, 240)}
+
+
+def setUpModule():
+    global MEDIA
+    MEDIA = tempfile.mkdtemp(prefix="bivora-e2e-surface-")
+    for name, (width, height) in VIDEOS.items():
+        subprocess.run(
+            ["gst-launch-1.0", "-q", "videotestsrc", "pattern=white", "num-buffers=900", "!",
+             f"video/x-raw,width={width},height={height},framerate=30/1,format=I420", "!",
+             "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "mp4mux", "!",
+             "filesink", f"location={os.path.join(MEDIA, name)}"], check=True)
+    subprocess.run(
+        ["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=800", "!", "audioconvert", "!", "vorbisenc", "!",
+         "oggmux", "!", "filesink", f"location={os.path.join(MEDIA, 'sound.ogg')}"], check=True)
+
+
+def tearDownModule():
+    shutil.rmtree(MEDIA, ignore_errors=True)
+
+
+def mul_div(number, numerator, denominator):
+    """Rounded to nearest, halves away from zero, from the exact product."""
+    product = number * numerator
+    quotient = (abs(product) + abs(denominator) // 2) // abs(denominator)
+    return -quotient if (product < 0) != (denominator < 0) else quotient
+
+
+def letterbox(width, height, x, y):
+    """The video rectangle (left, top, right, bottom) for a client area and a picture aspect ratio."""
+    if height * x > width * y:
+        w, h = width, mul_div(y, width, x)
+    else:
+        w, h = mul_div(x, height, y), height
+    left, top = (width - w) // 2, (height - h) // 2
+    return left, top, left + w, top + h
+
+
+class SurfaceDriver(E2ETestCase):
+    def start_player(self, env=None):
+        self.desktop = self.start_desktop(monitors=TWO_MONITORS)
+        # GStreamer's warnings go to the program's stderr, which a failed test keeps.
+        self.player = Player(self.desktop, env=dict({"GST_DEBUG": "2"}, **(env or {})))
+        self.opens = 0
+        self.answered = 0
+        return self.player
+
+    def open_and_play(self, name):
+        player, desktop = self.player, self.desktop
+        self.opens += 1
+        player.choose("Apri Video")
+        player.wait_trace("dialog open-file", self.opens)
+        desktop.wait_until(lambda: desktop.active_window() not in (None, player.main, player.mirror),
+                           message="the file dialog did not take the focus")
+        desktop.key("ctrl+a")
+        desktop.type_text(os.path.join(MEDIA, name))
+        desktop.key("Return")
+        player.wait_dialog("information", self.opens)
+        desktop.key("Return")
+        player.wait_dialog("confirmation", self.opens)
+        desktop.key("Return")
+        self.answered += 1
+        player.wait_trace("confirmation answered yes", self.answered)
+        desktop.wait_until(lambda: desktop.active_window() == player.main,
+                           message="the main window did not come back")
+
+    def command(self, name, trace, count):
+        self.player.choose(name)
+        self.player.wait_trace(trace, count)
+
+    def client(self):
+        """The surface as it is on screen: its screenshot and its size."""
+        x, y, w, h = self.desktop.client_geometry(self.player.main)
+        return self.desktop.screenshot().crop(x, y, w, h), w, h
+
+    def bars_wrong(self, aspect):
+        """None when the surface shows exactly the bars the rule gives; else what is wrong."""
+        shot, w, h = self.client()
+        left, top, right, bottom = letterbox(w, h, *aspect)
+        picture = (left, top, right - left, bottom - top)
+        bars = [(0, 0, w, top), (0, bottom, w, h - bottom), (0, top, left, bottom - top),
+                (right, top, w - right, bottom - top)]
+        for bar in bars:
+            if bar[2] > 0 and bar[3] > 0 and not shot.is_uniform(bar, BLACK, TOLERANCE):
+                return f"bar {bar} of {w}x{h} is not black: {shot.mean_colour(bar)}"
+        if not shot.is_uniform(picture, BRIGHT, TOLERANCE):
+            return f"picture {picture} of {w}x{h} is not all bright: {shot.mean_colour(picture)}"
+        return None
+
+    def wait_bars(self, aspect, timeout=10):
+        wait_until(lambda: self.bars_wrong(aspect) is None, timeout, f"wrong letterbox for {aspect}",
+                   details=lambda: str(self.bars_wrong(aspect)))
+
+    def wait_surface(self, colour, timeout=10):
+        def wrong():
+            shot, w, h = self.client()
+            return None if shot.is_uniform(None, colour, TOLERANCE) else shot.mean_colour()
+        wait_until(lambda: wrong() is None, timeout, f"the surface is not uniformly {colour}",
+                   details=lambda: f"mean colour {wrong()}")
+
+
+class Surface(SurfaceDriver):
+    def test_bars_follow_the_aspect_ratio_and_the_window_size(self):
+        player = self.start_player()
+        self.wait_surface(BLACK)  # nothing opened yet
+        for name, aspect in [("wide.mp4", (16, 9)), ("standard.mp4", (4, 3)), ("square.mp4", (1, 1))]:
+            with self.subTest(video=name):
+                self.open_and_play(name)
+                player.wait_trace("graph running", self.answered)
+                self.wait_bars(aspect)
+        # Resizing during playback moves the bars at once: portrait, then landscape again.
+        for size in [(300, 500), (900, 300)]:
+            with self.subTest(size=size):
+                self.desktop.xdotool("windowsize", str(player.main), *map(str, size))
+                self.desktop.wait_until(lambda: self.desktop.client_geometry(player.main)[2:] == size,
+                                        message=f"the window did not take the size {size}")
+                self.wait_bars((1, 1))
+
+    def test_stop_blacks_the_surface_play_restores_it_and_pause_keeps_it(self):
+        player = self.start_player()
+        self.open_and_play("wide.mp4")
+        player.wait_trace("graph running")
+        self.wait_bars((16, 9))
+        self.command("Stop", "graph stopped", 1)
+        self.wait_surface(BLACK)
+        self.command("Play", "graph running", 2)
+        self.wait_bars((16, 9))
+        self.command("Pausa", "graph paused", 1)
+        self.wait_bars((16, 9))
+        time.sleep(0.5)  # the still picture stays
+        self.assertIsNone(self.bars_wrong((16, 9)))
+
+    def test_sound_only_leaves_the_surface_black(self):
+        player = self.start_player()
+        self.open_and_play("sound.ogg")
+        player.wait_trace("graph running")
+        time.sleep(0.5)
+        self.wait_surface(BLACK)
+
+    def test_a_right_click_on_the_picture_opens_the_menu(self):
+        player = self.start_player()
+        self.open_and_play("wide.mp4")
+        player.wait_trace("graph running")
+        self.wait_bars((16, 9))
+        opened = player.count("menu opened")
+        player.open_menu(player.main)  # the centre of the client area: on the picture
+        self.assertEqual(player.count("menu opened"), opened + 1)
+        self.desktop.key("Escape")
+
+    def test_without_the_overlay_stage_the_picture_fills_the_surface(self):
+        player = self.start_player(env={"BIVORA_TEST_OVERLAY_FAULT": "output"})
+        self.wait_surface(BLACK)
+        self.open_and_play("wide.mp4")
+        player.wait_trace("graph running")
+        self.wait_surface(BRIGHT)
+        # Still reachable: the right click on the stretched picture opens the menu.
+        player.open_menu(player.main)
+        self.desktop.key("Escape")
+
+
+class XScreenSaverInfo(ctypes.Structure):
+    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
+                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("eventMask", ctypes.c_ulong)]
+
+
+SCREEN_SAVER_ON = 1
+
+
+def screen_saver_state(display_name):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xss = ctypes.CDLL(ctypes.util.find_library("Xss") or "libXss.so.1")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xss.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XScreenSaverInfo)]
+    display = x11.XOpenDisplay(display_name.encode())
+    try:
+        info = XScreenSaverInfo()
+        xss.XScreenSaverQueryInfo(display, x11.XDefaultRootWindow(display), ctypes.byref(info))
+        return info.state
+    finally:
+        x11.XCloseDisplay(display)
+
+
+class ScreenSaver(SurfaceDriver):
+    TIMEOUT = 2  # seconds of idle before the X server's saver starts
+
+    def saver_on(self):
+        return screen_saver_state(self.desktop.display) == SCREEN_SAVER_ON
+
+    def test_the_screen_saver_waits_while_a_video_plays_and_starts_after_stop(self):
+        player = self.start_player(env={"DBUS_SESSION_BUS_ADDRESS": "disabled:"})
+        subprocess.run(["xset", "s", str(self.TIMEOUT), "0"], env=self.desktop.env, check=True)
+        self.open_and_play("wide.mp4")
+        player.wait_trace("graph running")
+        time.sleep(2.5 * self.TIMEOUT)  # idle, well past the timeout
+        self.assertFalse(self.saver_on(), "the screen saver started during playback")
+        self.command("Stop", "graph stopped", 1)
+        self.desktop.wait_until(self.saver_on, 6 * self.TIMEOUT, "the screen saver did not start after Stop")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,63 @@
+#include "video/Letterbox.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+struct LetterboxCase {
+    int width, height, aspectX, aspectY;
+    video::VideoRectangle expected;
+};
+
+class LetterboxTable : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxTable, PlacesThePictureWhereTheRuleSays) {
+    const auto& c = GetParam();
+    const auto rectangle = video::LetterboxRectangle(c.width, c.height, c.aspectX, c.aspectY);
+    ASSERT_TRUE(rectangle.has_value());
+    EXPECT_EQ(*rectangle, c.expected) << c.width << "x" << c.height << " at " << c.aspectX << ":" << c.aspectY
+                                      << " gave (" << rectangle->left << "," << rectangle->top << ")-("
+                                      << rectangle->right << "," << rectangle->bottom << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetterboxTable,
+    ::testing::Values(LetterboxCase{800, 600, 16, 9, {0, 75, 800, 525}},    // bars above and below
+                      LetterboxCase{800, 450, 4, 3, {100, 0, 700, 450}},    // bars left and right
+                      LetterboxCase{640, 480, 4, 3, {0, 0, 640, 480}},      // a tie takes the full height
+                      LetterboxCase{101, 50, 1, 1, {25, 0, 75, 50}},        // odd spare pixel: right bar
+                      LetterboxCase{100, 100, 3, 2, {0, 16, 100, 83}},      // 66.67 rounds to 67
+                      LetterboxCase{5, 10, 2, 1, {0, 3, 5, 6}},             // 2.5 rounds up to 3
+                      LetterboxCase{1920, 1080, 16, 9, {0, 0, 1920, 1080}}, // exact fit
+                      // A huge aspect ratio needs the 64-bit product: 40000 * 70000 overflows 32 bits.
+                      LetterboxCase{40000, 70000, 40000, 70000, {0, 0, 40000, 70000}}));
+
+struct EmptyCase {
+    int width, height, aspectX, aspectY;
+};
+
+class NoRectangle : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(NoRectangle, ForAZeroSideNeverDividing) {
+    const auto& c = GetParam();
+    EXPECT_FALSE(video::LetterboxRectangle(c.width, c.height, c.aspectX, c.aspectY).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoRectangle,
+                         ::testing::Values(EmptyCase{0, 600, 16, 9}, EmptyCase{800, 0, 16, 9},
+                                           EmptyCase{800, 600, 0, 9}, EmptyCase{800, 600, 16, 0},
+                                           EmptyCase{0, 0, 0, 0}, EmptyCase{-5, 10, 1, 1}));
+
+TEST(MulDiv, RoundsHalvesAwayFromZeroFromTheExactProduct) {
+    EXPECT_EQ(video::MulDiv(5, 1, 2), 3);
+    EXPECT_EQ(video::MulDiv(-5, 1, 2), -3);
+    EXPECT_EQ(video::MulDiv(2, 100, 3), 67);
+    EXPECT_EQ(video::MulDiv(1, 100, 3), 33);
+    EXPECT_EQ(video::MulDiv(INT_MAX, INT_MAX, INT_MAX), INT_MAX);  // the product needs 62 bits
+    EXPECT_EQ(video::MulDiv(7, 3, 0), -1);
+    EXPECT_EQ(video::MulDiv(INT_MAX, 4, 2), -1);  // does not fit
+}
+
+} // namespace

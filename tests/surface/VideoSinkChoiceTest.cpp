@@ -1,0 +1,50 @@
+#include "engine/VideoRenderer.h"
+#include "engine/VideoSinkChoice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::VideoSinkKind;
+
+struct ChoiceCase {
+    const char* glRenderer;
+    const char* forced;
+    VideoSinkKind expected;
+};
+
+class SinkChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(SinkChoice, GlOnlyOnHardware) {
+    const auto& c = GetParam();
+    EXPECT_EQ(engine::ChooseVideoSink(c.glRenderer, c.forced), c.expected)
+        << "'" << c.glRenderer << "' forced " << (c.forced ? c.forced : "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SinkChoice,
+    ::testing::Values(ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", nullptr, VideoSinkKind::X11},
+                      ChoiceCase{"softpipe", nullptr, VideoSinkKind::X11},
+                      ChoiceCase{"Software Rasterizer", nullptr, VideoSinkKind::X11},
+                      ChoiceCase{"", nullptr, VideoSinkKind::X11},  // no GL at all
+                      ChoiceCase{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", nullptr, VideoSinkKind::Gl},
+                      ChoiceCase{"NVIDIA GeForce GTX 1060/PCIe/SSE2", nullptr, VideoSinkKind::Gl},
+                      ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", "gl", VideoSinkKind::Gl},
+                      ChoiceCase{"AMD Radeon RX 580", "x11", VideoSinkKind::X11},
+                      ChoiceCase{"AMD Radeon RX 580", "bogus", VideoSinkKind::Gl}));
+
+// Both renderers are sinks with one input and no output, as the render expects of a provider's sink.
+TEST(VideoRenderer, EachKindIsAMarkedSinkWithOneInput) {
+    for (auto kind : {VideoSinkKind::X11, VideoSinkKind::Gl}) {
+        auto renderer = engine::VideoRenderer::Make(kind);
+        ASSERT_TRUE(renderer) << static_cast<int>(kind);
+        EXPECT_EQ(renderer->Kind(), kind);
+        EXPECT_FALSE(renderer->AsFilter().HasOutputPins());
+        EXPECT_EQ(renderer->AsFilter().Pins(engine::PinDirection::Input).size(), 1u);
+        EXPECT_TRUE(engine::VideoRenderer::IsVideoRenderer(renderer->AsFilter()));
+    }
+    auto other = engine::Filter::Make("fakesink");
+    EXPECT_FALSE(engine::VideoRenderer::IsVideoRenderer(*other));
+}
+
+} // namespace
