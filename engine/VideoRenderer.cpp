@@ -3,6 +3,8 @@
 #include <gst/video/videooverlay.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -101,6 +103,13 @@ RenderCounts VideoRenderer::Counts() const {
     if (gst_structure_get_uint64(stats, "dropped", &value)) counts.dropped = value;
   }
   return counts;
+}
+
+void VideoRenderer::ReportCountsIfAsked() const {
+  if (!std::getenv("BIVORA_RENDER_STATS")) return;
+  const RenderCounts counts = Counts();
+  std::fprintf(stderr, "video renderer: rendered %llu dropped %llu\n", static_cast<unsigned long long>(counts.rendered),
+               static_cast<unsigned long long>(counts.dropped));
 }
 
 }  // namespace engine

@@ -33,6 +33,8 @@ public:
   void Expose() const;
   HResult Stop() const { return m_bin.Stop(); }
   RenderCounts Counts() const;
+  // With BIVORA_RENDER_STATS set, one line of counts to stderr: for measuring, not for users.
+  void ReportCountsIfAsked() const;
 
 private:
   VideoRenderer(Filter bin, Filter sink, std::optional<Filter> size, VideoSinkKind kind)

@@ -46,6 +46,8 @@ void TDSVideoWindowEx2::ControlNotify(playback::ControlNotification notification
         HoldScreenSaver(notification == ControlNotification::Run && renderer_ && renderer_->AsFilter().IsConnected());
         break;
     case ControlNotification::Stop:
+        // The renderer's counts start again at the stop's flush: take them while they still count.
+        if (renderer_) renderer_->ReportCountsIfAsked();
         if (!setUpDone_) SetUpOverlay(graph);
         if (overlayPresentation_) ShowVideo(false);
         HoldScreenSaver(false);

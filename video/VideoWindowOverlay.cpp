@@ -130,7 +130,10 @@ void TDSVideoWindowEx2::ReleaseOverlay(playback::TFilterGraph& graph) {
         colorControl_.SetValues(outputDefaults_);
         overlayStage_->WriteColorControls(colorControl_.Values());
     }
-    if (renderer_) renderer_->Stop();
+    if (renderer_) {
+        renderer_->ReportCountsIfAsked();
+        renderer_->Stop();
+    }
     if (engine::EngineGraph* engineGraph = graph.Graph()) {
         if (overlayStage_) engineGraph->DisconnectAll(overlayStage_->AsFilter());
         if (renderer_) engineGraph->DisconnectAll(renderer_->AsFilter());

@@ -35,6 +35,11 @@ def setUpModule():
              "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "mp4mux", "!",
              "filesink", f"location={os.path.join(MEDIA, name)}"], check=True)
     subprocess.run(
+        ["gst-launch-1.0", "-q", "videotestsrc", "pattern=solid-color", "foreground-color=0xffff8000",
+         "num-buffers=900", "!", "video/x-raw,width=320,height=180,framerate=30/1,format=I420", "!",
+         "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "mp4mux", "!",
+         "filesink", f"location={os.path.join(MEDIA, 'orange.mp4')}"], check=True)
+    subprocess.run(
         ["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=800", "!", "audioconvert", "!", "vorbisenc", "!",
          "oggmux", "!", "filesink", f"location={os.path.join(MEDIA, 'sound.ogg')}"], check=True)
 
@@ -97,7 +102,7 @@ class SurfaceDriver(E2ETestCase):
         x, y, w, h = self.desktop.client_geometry(self.player.main)
         return self.desktop.screenshot().crop(x, y, w, h), w, h
 
-    def bars_wrong(self, aspect):
+    def bars_wrong(self, aspect, colour=BRIGHT):
         """None when the surface shows exactly the bars the rule gives; else what is wrong."""
         shot, w, h = self.client()
         left, top, right, bottom = letterbox(w, h, *aspect)
@@ -107,13 +112,13 @@ class SurfaceDriver(E2ETestCase):
         for bar in bars:
             if bar[2] > 0 and bar[3] > 0 and not shot.is_uniform(bar, BLACK, TOLERANCE):
                 return f"bar {bar} of {w}x{h} is not black: {shot.mean_colour(bar)}"
-        if not shot.is_uniform(picture, BRIGHT, TOLERANCE):
-            return f"picture {picture} of {w}x{h} is not all bright: {shot.mean_colour(picture)}"
+        if not shot.is_uniform(picture, colour, TOLERANCE):
+            return f"picture {picture} of {w}x{h} is not all {colour}: {shot.mean_colour(picture)}"
         return None
 
-    def wait_bars(self, aspect, timeout=10):
-        wait_until(lambda: self.bars_wrong(aspect) is None, timeout, f"wrong letterbox for {aspect}",
-                   details=lambda: str(self.bars_wrong(aspect)))
+    def wait_bars(self, aspect, timeout=10, colour=BRIGHT):
+        wait_until(lambda: self.bars_wrong(aspect, colour) is None, timeout, f"wrong letterbox for {aspect}",
+                   details=lambda: str(self.bars_wrong(aspect, colour)))
 
     def wait_surface(self, colour, timeout=10):
         def wrong():
@@ -180,6 +185,13 @@ class Surface(SurfaceDriver):
         # Still reachable: the right click on the stretched picture opens the menu.
         player.open_menu(player.main)
         self.desktop.key("Escape")
+
+    def test_the_gl_output_letterboxes_alike_and_keeps_the_colours(self):
+        # The layout's colour values change nothing, and colour off is not honoured: never a grey picture.
+        player = self.start_player(env={"BIVORA_TEST_VIDEO_SINK": "gl"})
+        self.open_and_play("orange.mp4")
+        player.wait_trace("graph running")
+        self.wait_bars((16, 9), colour=(255, 128, 0))
 
 
 class XScreenSaverInfo(ctypes.Structure):
