@@ -1,0 +1,166 @@
+"""The mirror window as a user sees it: every frame stretched over its whole client area, kept through Stop,
+Pause and the end of the stream, redrawn at once when resized, and fed while hidden."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import E2ETestCase  # noqa: E402
+from player import APP_TITLE, TWO_MONITORS, Player  # noqa: E402
+
+MEDIA = None
+BLACK = (0, 0, 0)
+RED = (224, 48, 48)
+GREEN = (48, 192, 64)
+BLUE = (40, 40, 224)
+TOLERANCE = 28  # VP8 and two colour conversions round
+
+
+def launch(*pipeline):
+    subprocess.run(["gst-launch-1.0", "-q", *" ".join(pipeline).split()], check=True, stdout=subprocess.DEVNULL)
+
+
+def solid(colour, width, height, frames=25):
+    return (f"videotestsrc num-buffers={frames} pattern=solid-color foreground-color=0xFF{colour[0]:02X}"
+            f"{colour[1]:02X}{colour[2]:02X} ! video/x-raw,width={width},height={height},framerate=25/1")
+
+
+def setUpModule():
+    global MEDIA
+    MEDIA = tempfile.mkdtemp(prefix="bivora-e2e-mirror-")
+    encode = "videoconvert ! vp8enc deadline=1 ! webmmux ! filesink location="
+    launch(solid(RED, 320, 240), "!", encode + media("red-4x3.webm"))
+    launch(solid(GREEN, 321, 241), "!", encode + media("green-321x241.webm"))
+    launch("videotestsrc num-buffers=25 pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1 !",
+           encode + media("smpte.webm"))
+    launch("concat name=c ! videoconvert ! vp8enc deadline=1 ! matroskamux ! filesink location=" +
+           media("red-then-blue.mkv"), solid(RED, 160, 120, 15), "! c.", solid(BLUE, 240, 180, 15), "! c.")
+
+
+def tearDownModule():
+    shutil.rmtree(MEDIA, ignore_errors=True)
+
+
+def media(name):
+    return os.path.join(MEDIA, name)
+
+
+class Mirror(E2ETestCase):
+    def setUp(self):
+        self.desktop = self.start_desktop(monitors=TWO_MONITORS)
+        self.player = Player(self.desktop)
+        self.opens = 0
+
+    # ---- as a user ----
+
+    def open_and_play(self, path):
+        """Apri Video, the path typed into the dialog, Return, OK on the information box, Yes on the question."""
+        player, desktop = self.player, self.desktop
+        self.opens += 1
+        player.choose("Apri Video")
+        player.wait_trace("dialog open-file", self.opens)
+        desktop.wait_until(lambda: desktop.active_window() not in (None, player.main, player.mirror),
+                           message="the file dialog did not take the focus")
+        desktop.key("ctrl+a")
+        desktop.type_text(path)
+        desktop.key("Return")
+        player.wait_dialog("information", self.opens)
+        desktop.key("Return")
+        player.wait_dialog("confirmation", self.opens)
+        desktop.key("Return")
+        player.wait_trace("graph running", self.opens)
+
+    def mirror_picture(self):
+        x, y, w, h = self.desktop.client_geometry(self.player.mirror)
+        return self.desktop.screenshot().crop(x, y, w, h)
+
+    def wait_mirror(self, colour, timeout=10, message="the mirror does not show the frame over its whole area"):
+        """Waits until the whole client area is the colour (a bar or an unpainted band would fail it)."""
+        return self.desktop.wait_until(
+            lambda: (lambda image: image if image.fraction_close(None, colour, TOLERANCE) == 1.0 else None)(
+                self.mirror_picture()), timeout, message)
+
+    def resize_mirror(self, width, height):
+        self.desktop.xdotool("windowsize", self.player.mirror, width, height)
+        self.desktop.wait_until(lambda: self.desktop.client_geometry(self.player.mirror)[2:] == (width, height),
+                                message=f"the mirror window did not become {width}x{height}")
+
+    def assert_no_exception(self):
+        self.assertEqual(self.player.dialogs("exception"), [], "no command complained")
+
+    # ---- the tests ----
+
+    def test_black_before_the_first_video_then_the_frame_stretched_without_bars(self):
+        self.assertTrue(self.mirror_picture().is_uniform(None, BLACK), "before any video the mirror is black")
+        self.resize_mirror(900, 300)  # 3:1, far wider than the video's 4:3
+        self.assertTrue(self.mirror_picture().is_uniform(None, BLACK))
+        self.open_and_play(media("red-4x3.webm"))
+        self.wait_mirror(RED)
+        self.assert_no_exception()
+
+    def test_the_picture_is_upright_and_in_its_own_order_left_to_right(self):
+        self.open_and_play(media("smpte.webm"))
+        image = self.desktop.wait_until(lambda: (lambda i: i if i.mean_colour((0, 0, 8, 8))[0] > 150 else None)(
+            self.mirror_picture()), message="the mirror does not show the bars")
+        w, h = image.width, image.height
+        bar = w / 7
+        # The top two thirds: grey, yellow, cyan, green, magenta, red, blue, from the left.
+        expected = [(255, 255, 255), (255, 255, 0), (0, 255, 255), (0, 255, 0), (255, 0, 255), (255, 0, 0),
+                    (0, 0, 255)]
+        for index, colour in enumerate(expected):
+            rect = (int(bar * index + bar / 4), h // 10, int(bar / 2), h // 3)
+            mean = image.mean_colour(rect)
+            self.assertTrue(all(abs(m - c) <= 40 for m, c in zip(mean, colour)),
+                            f"bar {index} is {mean}, not {colour}: the picture is flipped or out of order")
+        # The bottom left is the pattern's dark blue block, never the white bar above it.
+        red, green, _ = image.mean_colour((int(bar / 4), h - h // 12, int(bar / 2), h // 20))
+        self.assertLess(max(red, green), 80, "the bottom row of the picture is not at the bottom")
+
+    def test_the_last_frame_stays_after_the_end_of_the_stream_stop_and_pause(self):
+        self.open_and_play(media("green-321x241.webm"))
+        self.wait_mirror(GREEN)
+        time.sleep(1.5)  # the 1 s clip has ended by now; nothing reacts to its end
+        self.wait_mirror(GREEN, timeout=1, message="the last frame did not stay after the end of the stream")
+        self.player.choose("Stop")
+        self.player.wait_trace("graph stopped")
+        self.wait_mirror(GREEN, timeout=1, message="the last frame did not stay after Stop")
+        self.player.choose("Pausa")
+        self.player.wait_trace("graph paused")
+        self.wait_mirror(GREEN, timeout=1, message="the last frame did not stay after Pausa")
+        self.assert_no_exception()
+
+    def test_a_resized_mirror_redraws_the_picture_at_once_stretched(self):
+        self.open_and_play(media("green-321x241.webm"))
+        self.wait_mirror(GREEN)
+        time.sleep(1.5)  # no more frames: whatever shows after the resize comes from the stored picture
+        for width, height in ((1000, 250), (300, 600)):
+            self.resize_mirror(width, height)
+            self.wait_mirror(GREEN, timeout=3, message=f"the mirror did not redraw at {width}x{height}")
+
+    def test_a_hidden_mirror_still_takes_frames_and_playback_goes_on(self):
+        self.open_and_play(media("red-4x3.webm"))
+        self.wait_mirror(RED)
+        self.desktop.close(self.player.mirror)
+        self.desktop.wait_until(lambda: not self.desktop.is_visible(self.player.mirror),
+                                message="the close box did not hide the mirror window")
+        self.open_and_play(media("green-321x241.webm"))
+        time.sleep(1.5)
+        self.assertTrue(self.player.app.running())
+        self.assert_no_exception()
+
+    def test_a_frame_size_change_mid_stream_still_fills_the_window(self):
+        self.resize_mirror(800, 300)
+        self.open_and_play(media("red-then-blue.mkv"))
+        self.wait_mirror(BLUE, message="after the size change the picture does not fill the mirror")
+        self.assert_no_exception()
+
+
+if __name__ == "__main__":
+    import unittest
+
+    unittest.main()
