@@ -38,6 +38,8 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     case GST_MESSAGE_ELEMENT: ForwardElementMessage(mailbox, message); break;
     default: break;
   }
+  // A sync handler that drops a message owns it: the bus does not release it.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -31,6 +31,7 @@ EngineGraph::~EngineGraph() {
 }
 
 void EngineGraph::ReleaseAll() {
+  for (auto& head : m_branches) ReleaseHeldStream(head);
   gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
   // Elements locked out of state changes keep theirs; take them down one by one.
   for (auto& entry : m_filters) {
@@ -40,10 +41,12 @@ void EngineGraph::ReleaseAll() {
   for (auto& probe : m_probes) gst_pad_remove_probe(probe.pad.get(), probe.id);
   m_probes.clear();
   m_branches.clear();
-  BusPtr bus(gst_element_get_bus(m_pipeline.get()));
-  gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
   for (auto& entry : m_filters) gst_bin_remove(GST_BIN(m_pipeline.get()), entry.filter.get());
   m_filters.clear();
+  // Last: a message queued on the bus holds its source, and so the pipeline that holds the bus.
+  BusPtr bus(gst_element_get_bus(m_pipeline.get()));
+  gst_bus_set_flushing(bus.get(), TRUE);
+  gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
   for (int file : m_openedFiles) close(file);
   m_openedFiles.clear();
 }
@@ -116,7 +119,7 @@ HResult EngineGraph::DisconnectAll(const Filter& filter) {
 void EngineGraph::ForgetBranchesOf(const Filter& filter) {
   std::erase_if(m_branches, [&](BranchHead& head) {
     if (GST_OBJECT_PARENT(head.pad.get()) != GST_OBJECT(filter.get())) return false;
-    if (head.blockProbe) gst_pad_remove_probe(head.pad.get(), head.blockProbe);
+    ReleaseHeldStream(head);
     return true;
   });
 }

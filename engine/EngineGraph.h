@@ -81,6 +81,7 @@ private:
   void WatchVideoSize(const Filter& renderer);
   void BlockBranches();
   void UnblockBranches();
+  void ReleaseHeldStream(BranchHead& head);
   HResult ChangeState(GstState target);
   void ForgetBranchesOf(const Filter& filter);
   void RemoveProbesOf(const Filter& filter);

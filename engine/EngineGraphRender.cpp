@@ -38,6 +38,7 @@ void ConnectDecoderSignal(GstElement* decoder, const char* signal, GCallback han
 }  // namespace
 
 HResult EngineGraph::PrepareForRender() {
+  for (auto& head : m_branches) ReleaseHeldStream(head);
   gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
   for (auto& probe : m_probes) gst_pad_remove_probe(probe.pad.get(), probe.id);
   m_probes.clear();

@@ -20,6 +20,17 @@ void EngineGraph::UnblockBranches() {
   }
 }
 
+// A stream held at its branch entry keeps its streaming thread inside the decoder, holding the
+// decoder's pad locks: taking the decoder down then waits for ever. Unlinked first so that nothing
+// reaches the providers, the entry is flushed, which lets the thread return, then unblocked.
+void EngineGraph::ReleaseHeldStream(BranchHead& head) {
+  if (!head.blockProbe) return;
+  if (PadPtr peer{gst_pad_get_peer(head.pad.get())}) gst_pad_unlink(head.pad.get(), peer.get());
+  gst_pad_push_event(head.pad.get(), gst_event_new_flush_start());
+  gst_pad_remove_probe(head.pad.get(), head.blockProbe);
+  head.blockProbe = 0;
+}
+
 HResult EngineGraph::ChangeState(GstState target) {
   // Asynchronous completion is normal (sinks preroll on their own threads); only a refusal fails.
   return gst_element_set_state(m_pipeline.get(), target) == GST_STATE_CHANGE_FAILURE ? result::Failure : result::Ok;
