@@ -116,6 +116,30 @@ class Player:
         self.open_menu(window or self.main)
         self.desktop.key(*MENU_KEYS[command])
 
+    def open_file(self, path):
+        """Apri Video, the path typed into the file dialog's name field, Return. Returns once the dialog
+        has been answered; what follows (boxes, playback) is the caller's to wait for."""
+        opened = self.count("dialog open-file")
+        self.choose("Apri Video")
+        self.wait_trace("dialog open-file", opened + 1)
+        self.desktop.wait_until(lambda: self.desktop.active_window() not in (None, self.main, self.mirror),
+                                message="the file dialog did not take the focus")
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text(path)
+        self.desktop.key("Return")
+
+    def open_and_play(self, path):
+        """Opens a playable file, OK on "Buffer inizializzato...", Yes on "Avviare la riproduzione?"."""
+        running = self.count("graph running")
+        informations = len(self.dialogs("information"))
+        confirmations = len(self.dialogs("confirmation"))
+        self.open_file(path)
+        self.wait_dialog("information", informations + 1)
+        self.desktop.key("Return")
+        self.wait_dialog("confirmation", confirmations + 1)
+        self.desktop.key("Return")
+        self.wait_trace("graph running", running + 1)
+
     def quit(self, timeout=15):
         """Chooses Esci and returns the exit code."""
         self.choose("Esci")
