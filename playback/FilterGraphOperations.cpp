@@ -23,7 +23,7 @@ std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
     if (!m_active || !m_engineGraph) return engine::result::NoEngineGraph;
     NotifyListeners(ControlNotification::FileRendering);
     if (!m_engineGraph) return engine::result::NoEngineGraph;
-    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->RenderFile(utf8Path));
+    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->RenderFile(utf8Path, m_renderBound));
     // Full volume, centred balance, normal rate; the system never changes them.
     m_engineGraph->ApplyAudioSettings(1.0, 0.0, 1.0);
     NotifyListeners(ControlNotification::FileRendered);
