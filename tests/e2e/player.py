@@ -139,6 +139,8 @@ class Player:
         self.wait_dialog("confirmation", confirmations + 1)
         self.desktop.key("Return")
         self.wait_trace("graph running", running + 1)
+        self.desktop.wait_until(lambda: self.desktop.active_window() == self.main,
+                                message="the main window did not come back")
 
     def quit(self, timeout=15):
         """Chooses Esci and returns the exit code."""

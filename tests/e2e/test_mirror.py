@@ -54,26 +54,11 @@ class Mirror(E2ETestCase):
     def setUp(self):
         self.desktop = self.start_desktop(monitors=TWO_MONITORS)
         self.player = Player(self.desktop)
-        self.opens = 0
 
     # ---- as a user ----
 
     def open_and_play(self, path):
-        """Apri Video, the path typed into the dialog, Return, OK on the information box, Yes on the question."""
-        player, desktop = self.player, self.desktop
-        self.opens += 1
-        player.choose("Apri Video")
-        player.wait_trace("dialog open-file", self.opens)
-        desktop.wait_until(lambda: desktop.active_window() not in (None, player.main, player.mirror),
-                           message="the file dialog did not take the focus")
-        desktop.key("ctrl+a")
-        desktop.type_text(path)
-        desktop.key("Return")
-        player.wait_dialog("information", self.opens)
-        desktop.key("Return")
-        player.wait_dialog("confirmation", self.opens)
-        desktop.key("Return")
-        player.wait_trace("graph running", self.opens)
+        self.player.open_and_play(path)
 
     def mirror_picture(self):
         x, y, w, h = self.desktop.client_geometry(self.player.mirror)

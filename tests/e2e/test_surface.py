@@ -70,28 +70,10 @@ class SurfaceDriver(E2ETestCase):
         self.desktop = self.start_desktop(monitors=TWO_MONITORS)
         # GStreamer's warnings go to the program's stderr, which a failed test keeps.
         self.player = Player(self.desktop, env=dict({"GST_DEBUG": "2"}, **(env or {})))
-        self.opens = 0
-        self.answered = 0
         return self.player
 
     def open_and_play(self, name):
-        player, desktop = self.player, self.desktop
-        self.opens += 1
-        player.choose("Apri Video")
-        player.wait_trace("dialog open-file", self.opens)
-        desktop.wait_until(lambda: desktop.active_window() not in (None, player.main, player.mirror),
-                           message="the file dialog did not take the focus")
-        desktop.key("ctrl+a")
-        desktop.type_text(os.path.join(MEDIA, name))
-        desktop.key("Return")
-        player.wait_dialog("information", self.opens)
-        desktop.key("Return")
-        player.wait_dialog("confirmation", self.opens)
-        desktop.key("Return")
-        self.answered += 1
-        player.wait_trace("confirmation answered yes", self.answered)
-        desktop.wait_until(lambda: desktop.active_window() == player.main,
-                           message="the main window did not come back")
+        self.player.open_and_play(os.path.join(MEDIA, name))
 
     def command(self, name, trace, count):
         self.player.choose(name)
@@ -135,7 +117,6 @@ class Surface(SurfaceDriver):
         for name, aspect in [("wide.mp4", (16, 9)), ("standard.mp4", (4, 3)), ("square.mp4", (1, 1))]:
             with self.subTest(video=name):
                 self.open_and_play(name)
-                player.wait_trace("graph running", self.answered)
                 self.wait_bars(aspect)
         # Resizing during playback moves the bars at once: portrait, then landscape again.
         for size in [(300, 500), (900, 300)]:
