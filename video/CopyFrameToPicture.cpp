@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Picture.h"
-#include "video/SampleGrabber.h"
 
 namespace video {
 
@@ -42,16 +41,6 @@ platform::PixelStorage FrameCopier::TakeSpareStorage() {
 void FrameCopier::KeepSpareStorage(platform::PixelStorage storage) {
     std::lock_guard hold(spareLock_);
     spare_ = std::move(storage);
-}
-
-bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length) {
-    // Afresh for every frame: the size may change within a stream.
-    return copier_.Copy(
-        [this]() -> std::optional<engine::MediaTypeRecord> {
-            auto grabber = Grabber();
-            return grabber ? grabber->ConnectedType() : std::nullopt;
-        },
-        picture, buffer, length);
 }
 
 } // namespace video

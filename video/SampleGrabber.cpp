@@ -102,4 +102,14 @@ void TSampleGrabber::Notify(double startSeconds, const std::uint8_t* bytes, long
     onBuffer_(this, startSeconds, const_cast<std::uint8_t*>(bytes), static_cast<int>(length));
 }
 
+bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length) {
+    // Afresh for every frame: the size may change within a stream.
+    return copier_.Copy(
+        [this]() -> std::optional<engine::MediaTypeRecord> {
+            auto grabber = Grabber();
+            return grabber ? grabber->ConnectedType() : std::nullopt;
+        },
+        picture, buffer, length);
+}
+
 } // namespace video
