@@ -1,7 +1,9 @@
 #include "platform/Application.h"
 
+#include <QWidget>
 #include <cstdlib>
 
+#include "platform/BlockedClose.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 
@@ -11,9 +13,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
     if (const char* path = std::getenv("BIVORA_TEST_TRACE"); path && *path) trace_.open(path, std::ios::app);
+    blockedClose_ = std::make_unique<BlockedClose>(
+        [this](unsigned long windowId) -> TForm* {
+            for (const auto& form : forms_)
+                if (form->Window().internalWinId() == windowId) return form.get();
+            return nullptr;
+        },
+        [this](TForm& form) { Invoke([&form] { form.Close(); }); });
+    installNativeEventFilter(blockedClose_.get());
 }
 
 TApplication::~TApplication() {
+    removeNativeEventFilter(blockedClose_.get());
     while (!forms_.empty()) forms_.pop_back();
 }
 

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class BlockedClose;
 class TForm;
 
 class TApplication : public QApplication {
@@ -76,6 +77,7 @@ private:
     TScreen screen_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
+    std::unique_ptr<BlockedClose> blockedClose_;
     std::mutex traceLock_;
     std::ofstream trace_;
 };

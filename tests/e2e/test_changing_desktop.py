@@ -115,9 +115,8 @@ class ChangingDesktop(E2ETestCase):
         player.wait_trace("graph running", 2)
         self.assert_clean_exit(player.quit())
 
-    # Known fault: the close request waits in the queue while the render runs, and the first loop after the
-    # render is the box's, which blocks the main window, so Qt drops the close; the program runs on.
-    @unittest.expectedFailure
+    # The close request waits in the queue while the render runs and is read inside the box that follows,
+    # which blocks the main window: the program keeps it and closes once the box is gone.
     def test_the_main_window_closed_during_a_render_ends_the_program_with_code_0(self):
         player = self.start()
         # A named pipe with a writer that sends nothing: the render waits for the streams until its bound.
