@@ -1,0 +1,15 @@
+# Precompiled headers for the heavy third-party headers: Qt Widgets, GStreamer and GoogleTest make up
+# most of each translation unit's compile time.
+set(BIVORA_PCH_QT <QApplication> <QWidget> <QPainter> <QImage> <QString> <QTimer>)
+set(BIVORA_PCH_GST <gst/gst.h> <gst/video/video.h>)
+set(BIVORA_PCH_GTEST <gtest/gtest.h>)
+set(BIVORA_PCH_STD <functional> <memory> <optional> <string> <vector>)
+
+# bivora_precompile(target QT GST GTEST): the sets that the target's sources include.
+function(bivora_precompile target)
+  set(headers ${BIVORA_PCH_STD})
+  foreach(set ${ARGN})
+    list(APPEND headers ${BIVORA_PCH_${set}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
