@@ -42,7 +42,29 @@ void PaintMirror(benchmark::State& state) {
     }
 }
 
+// Every paint after a new frame, as during playback: two frames take turns in the picture.
+void PaintMirrorNewFrame(benchmark::State& state) {
+    platform::PictureView view;
+    view.SetPictureLayout({true, false, false});
+    view.resize(int(state.range(0)), int(state.range(1)));
+    std::unique_ptr<platform::Bitmap> other = Frame();
+    {
+        std::lock_guard hold(view.Picture().Lock());
+        view.Picture().Assign(Frame());
+    }
+    QPixmap target(view.size());
+    for (auto _ : state) {
+        {
+            std::lock_guard hold(view.Picture().Lock());
+            other = view.Picture().Assign(std::move(other));
+        }
+        view.render(&target);
+        benchmark::DoNotOptimize(target.cacheKey());
+    }
+}
+
 } // namespace
 
 BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintMirror)->Args({1280, 1024})->Args({500, 294})->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintMirrorNewFrame)->Args({1280, 1024})->Args({500, 294})->Unit(benchmark::kMillisecond);

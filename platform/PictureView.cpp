@@ -1,6 +1,5 @@
 #include "platform/PictureView.h"
 
-#include <QImage>
 #include <QPainter>
 
 namespace platform {
@@ -8,7 +7,10 @@ namespace platform {
 PictureView::PictureView() {
     // With no picture nothing is drawn, and the form's background shows through.
     setAttribute(Qt::WA_NoSystemBackground);
-    picture_.OnChange([this] { repaint_.Request(); });
+    picture_.OnChange([this] {
+        changes_.fetch_add(1, std::memory_order_relaxed);
+        repaint_.Request();
+    });
 }
 
 QRect PictureView::TargetRect(int width, int rows) const {
@@ -34,15 +36,17 @@ void PictureView::paintEvent(QPaintEvent*) {
     const QRect target = TargetRect(bitmap->Width(), bitmap->Rows());
     // Covering the whole area from now on, the picture makes erasing beneath it wasted work.
     setAttribute(Qt::WA_OpaquePaintEvent, target == rect());
-    const QImage image(bitmap->Bits(), bitmap->Width(), bitmap->Rows(), qsizetype(bitmap->Stride()),
-                       QImage::Format_BGR888);
-    QPainter painter(this);
-    if (!bitmap->TopDown()) {
-        // The first row in memory is the bottom one: mirror vertically about the target rectangle.
-        painter.translate(0, target.top() + target.bottom() + 1);
-        painter.scale(1, -1);
+    // Scaled here from the frame's own pixels, straight to the backing store's format: Qt would convert the
+    // whole frame to 32-bit at every paint before scaling it down.
+    const QRect area = target & rect();
+    const unsigned long change = changes_.load(std::memory_order_relaxed);
+    if (change != scaledChange_ || target != scaledTarget_ || area != scaledArea_ || area.isEmpty()) {
+        scaler_.Render(*bitmap, target, area);
+        scaledChange_ = change;
+        scaledTarget_ = target;
+        scaledArea_ = area;
     }
-    painter.drawImage(target, image);
+    if (!area.isEmpty()) QPainter(this).drawImage(area.topLeft(), scaler_.Image());
     ++drawn_;
 }
 

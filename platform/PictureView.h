@@ -3,7 +3,10 @@
 
 #include <QWidget>
 
+#include <atomic>
+
 #include "platform/Picture.h"
+#include "platform/PictureScaler.h"
 #include "platform/RepaintRequest.h"
 
 namespace platform {
@@ -33,6 +36,12 @@ private:
 
     TPicture picture_;
     RepaintRequest repaint_{*this};
+    // What the scaler holds: a paint with the same picture and the same rectangles draws it again as it is.
+    PictureScaler scaler_;
+    std::atomic<unsigned long> changes_{0};
+    unsigned long scaledChange_ = 0;
+    QRect scaledTarget_;
+    QRect scaledArea_;
     PictureLayout layout_;
     unsigned long drawn_ = 0;
     unsigned long skipped_ = 0;
