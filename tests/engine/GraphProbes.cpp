@@ -32,23 +32,7 @@ ProvidedGraph MakeProvidedGraph() {
   return provided;
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
-  const auto end = std::chrono::steady_clock::now() + guard;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {}
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
-void PumpFor(std::chrono::milliseconds period) {
-  const auto end = std::chrono::steady_clock::now() + period;
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {}
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 bool WaitUntilSettled(const engine::EngineGraph& graph) {
   return gst_element_get_state(graph.get(), nullptr, nullptr, 10 * GST_SECOND) == GST_STATE_CHANGE_SUCCESS;

@@ -1,6 +1,8 @@
 // Helpers for engine tests: a frame-counting tap, a graph with both providers, main-context pumping.
 #pragma once
 
+#include "MainContextPump.h"
+
 #include "engine/EngineGraph.h"
 
 #include <atomic>
@@ -29,8 +31,8 @@ struct ProvidedGraph {
 ProvidedGraph MakeProvidedGraph();
 
 // Runs the default main context until done() holds or the guard runs out; false when it ran out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = std::chrono::seconds(10));
-void PumpFor(std::chrono::milliseconds period);
+using test_support::PumpFor;
+using test_support::PumpUntil;
 
 // Waits until the pipeline has settled in its target state (a prerolled pause, say).
 bool WaitUntilSettled(const engine::EngineGraph& graph);

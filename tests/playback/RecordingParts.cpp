@@ -133,23 +133,7 @@ playback::OpenOutcomeDialogs JournalDialogs(Journal& journal, bool answerYes) {
 
 std::u16string Wide(const std::string& path) { return playback::WideFromUtf8(path); }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        while (g_main_context_iteration(nullptr, FALSE)) {}
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
-void PumpFor(std::chrono::milliseconds period) {
-    const auto end = std::chrono::steady_clock::now() + period;
-    while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {}
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 bool Settled(const playback::TFilterGraph& graph) {
     return graph.Graph() &&

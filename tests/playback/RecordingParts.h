@@ -1,6 +1,8 @@
 // Test providers and listeners that write every notification they get into one shared journal.
 #pragma once
 
+#include "MainContextPump.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -85,8 +87,8 @@ playback::OpenOutcomeDialogs JournalDialogs(Journal& journal, bool answerYes);
 std::u16string Wide(const std::string& path);
 
 // Runs the default main context (Qt's loop runs the same one) until done() or the guard runs out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = std::chrono::seconds(10));
-void PumpFor(std::chrono::milliseconds period);
+using test_support::PumpFor;
+using test_support::PumpUntil;
 
 // The engine graph's pipeline has reached the state it was sent to (never while stopped: the
 // blocked streams keep the sinks from prerolling).
