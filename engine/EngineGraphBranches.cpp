@@ -2,9 +2,9 @@
 #include "engine/EngineGraph.h"
 
 #include "engine/EngineMailbox.h"
+#include "engine/UsableCores.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace engine {
 
@@ -63,7 +63,7 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
   auto converter = Filter::Make("videoconvert");
   auto format = Filter::Make("capsfilter");
   if (!converter || !format) return result::ComponentMissing;
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxConverterThreads);
+  const unsigned threads = std::min(UsableCores(), kMaxConverterThreads);
   g_object_set(converter->get(), "n-threads", threads, nullptr);
   CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
   g_object_set(format->get(), "caps", bgr.get(), nullptr);

@@ -2,10 +2,11 @@
 
 #include <gst/video/videooverlay.h>
 
+#include "engine/UsableCores.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -43,7 +44,7 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
   if (!scale || !size || !convert || !sink) return std::nullopt;
   // The surface sizes the window to the video rectangle, or to itself when the picture is
   // stretched: the scaler fills it either way, without borders of its own.
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScalerThreads);
+  const unsigned threads = std::min(UsableCores(), kMaxScalerThreads);
   g_object_set(scale->get(), "add-borders", FALSE, "n-threads", threads, nullptr);
   g_object_set(convert->get(), "n-threads", threads, nullptr);
   // The surface places the window in pixels of the screen, which are square: so are the sink's.
