@@ -1,4 +1,4 @@
-// The decoders' thread count: as many as the cores this process may run on, plus one.
+// The decoders' thread counts: by the cores this process may run on, not the machine's.
 #pragma once
 
 #include <gst/gst.h>
