@@ -4,6 +4,7 @@
 #include "engine/ElementNaming.h"
 #include "engine/EngineError.h"
 #include "engine/EngineMailbox.h"
+#include "engine/InnerErrorWatch.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -22,6 +23,7 @@ EngineGraph::EngineGraph() : m_mailbox(std::make_shared<EngineMailbox>()) {
   m_pipeline = AdoptObject(pipeline);
   BusPtr bus(gst_element_get_bus(m_pipeline.get()));
   ForwardBusMessages(bus.get(), m_mailbox);
+  WatchInnerErrors(m_pipeline.get(), m_mailbox);
 }
 
 EngineGraph::~EngineGraph() {

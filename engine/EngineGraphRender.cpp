@@ -5,6 +5,8 @@
 #include "engine/EngineMailbox.h"
 #include "engine/MediaSource.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -96,15 +98,24 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
 }
 
 HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadline) {
+  // How long a bin gets to recover from an inner error (it tries the next element in milliseconds).
+  constexpr auto kRecovery = std::chrono::seconds(1);
   int linked = 0;
   bool unrendered = false;
+  std::optional<HResult> innerError;
+  auto recoveryEnd = deadline;
   for (;;) {
-    auto notice = m_mailbox->WaitRenderNotice(deadline);
-    if (!notice) return result::TimedOut;
+    auto notice = m_mailbox->WaitRenderNotice(innerError ? std::min(deadline, recoveryEnd) : deadline);
+    if (!notice) return innerError ? *innerError : result::TimedOut;
     switch (notice->kind) {
       case RenderNotice::Kind::Error: return notice->code;
+      case RenderNotice::Kind::InnerError:
+        if (!innerError) recoveryEnd = std::chrono::steady_clock::now() + kRecovery;
+        innerError = notice->code;
+        break;
       case RenderNotice::Kind::StreamUnrendered: unrendered = true; break;
       case RenderNotice::Kind::PadAdded:
+        innerError.reset();  // the stream came after all
         if (Succeeded(LinkDecodedStream(std::move(*notice)))) ++linked;
         else unrendered = true;
         break;

@@ -18,7 +18,8 @@ namespace engine {
 
 // What a render waits for, in the order the streaming threads report it.
 struct RenderNotice {
-  enum class Kind { PadAdded, NoMorePads, StreamUnrendered, Error };
+  // InnerError: an element inside a bin failed; the bin may still recover by trying another.
+  enum class Kind { PadAdded, NoMorePads, StreamUnrendered, Error, InnerError };
   Kind kind;
   PadPtr pad;              // PadAdded: the decoded stream's pad, already blocked
   gulong blockProbe = 0;   // PadAdded: the id of that block

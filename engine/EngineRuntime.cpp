@@ -1,6 +1,7 @@
 #include "engine/EngineRuntime.h"
 
 #include "engine/EngineError.h"
+#include "engine/InnerErrorWatch.h"
 
 #include <gst/gst.h>
 
@@ -12,6 +13,9 @@ EngineRuntime::EngineRuntime() {
     if (raw) g_error_free(raw);
     throw EDirectShowException(result::ComponentMissing);
   }
+  m_innerErrors = std::make_unique<InnerErrorWatch>();
 }
+
+EngineRuntime::~EngineRuntime() = default;
 
 }  // namespace engine

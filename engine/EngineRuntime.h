@@ -1,7 +1,11 @@
 // Start-up of the playback engine: the program's entry makes one of these before any engine graph.
 #pragma once
 
+#include <memory>
+
 namespace engine {
+
+class InnerErrorWatch;
 
 // Initialises GStreamer. It is deliberately never de-initialised: gst_deinit is unsafe while any
 // element, streaming thread or queued main-context source may still exist, and the process exit
@@ -9,9 +13,12 @@ namespace engine {
 class EngineRuntime {
 public:
   EngineRuntime();
-  ~EngineRuntime() = default;
+  ~EngineRuntime();
   EngineRuntime(const EngineRuntime&) = delete;
   EngineRuntime& operator=(const EngineRuntime&) = delete;
+
+private:
+  std::unique_ptr<InnerErrorWatch> m_innerErrors;
 };
 
 }  // namespace engine

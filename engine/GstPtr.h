@@ -51,7 +51,8 @@ using StructurePtr = std::unique_ptr<GstStructure, GstStructureFree>;
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
-// Takes ownership of a newly made object: sinks a floating reference, keeps a full one as it is.
+// Takes ownership of a newly made (floating) object. A full reference someone handed over goes
+// straight into a GstObjectPtr instead: sinking it would add a reference.
 template <typename T>
 GstObjectPtr<T> AdoptObject(T* object) {
   if (object) gst_object_ref_sink(object);

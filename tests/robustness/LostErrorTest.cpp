@@ -1,9 +1,9 @@
 // A file whose container holds no playable stream must fail at once, every time, not after the bound.
 //
-// Left disabled: decodebin drops the errors an element posts while decodebin is still bringing it to
-// PAUSED. qtdemux in pull mode runs its first loop (and posts "no playable streams") from inside that
-// state change, so now and then its error is lost and the render waits out its bound (10 s in the
-// program) before it answers TimedOut. Run with --gtest_also_run_disabled_tests.
+// decodebin drops the errors an element posts while decodebin is still bringing it to PAUSED. qtdemux
+// in pull mode runs its first loop (and posts "no playable streams") from inside that state change,
+// so its error used to be lost now and then, and the render waited out its bound before it answered
+// TimedOut; the engine now sees such inner errors and fails within a second.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +15,7 @@
 namespace robustness_test {
 namespace {
 
-TEST(LostError, DISABLED_AFileWithNoPlayableStreamFailsAtOnceEveryTime) {
+TEST(LostError, AFileWithNoPlayableStreamFailsAtOnceEveryTime) {
     char pattern[] = "/tmp/bivora-lost-error-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     // The corpus's mutant 32: an MP4 cut where its index lists no complete stream.
