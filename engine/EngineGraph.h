@@ -83,6 +83,7 @@ private:
   void UnblockBranches();
   void ReleaseHeldStream(BranchHead& head);
   HResult ChangeState(GstState target);
+  HResult LetStreamsFlow(GstState target, GraphState logical);
   void ForgetBranchesOf(const Filter& filter);
   void RemoveProbesOf(const Filter& filter);
   void ReleaseAll();

@@ -36,27 +36,21 @@ HResult EngineGraph::ChangeState(GstState target) {
   return gst_element_set_state(m_pipeline.get(), target) == GST_STATE_CHANGE_FAILURE ? result::Failure : result::Ok;
 }
 
-HResult EngineGraph::Run() {
+// Run and pause let the streams through; with nothing rendered only the logical state moves.
+HResult EngineGraph::LetStreamsFlow(GstState target, GraphState logical) {
   if (m_branches.empty()) {
-    m_state = GraphState::Running;
+    m_state = logical;
     return result::Ok;
   }
   UnblockBranches();
-  const HResult answer = ChangeState(GST_STATE_PLAYING);
-  if (Succeeded(answer)) m_state = GraphState::Running;
+  const HResult answer = ChangeState(target);
+  if (Succeeded(answer)) m_state = logical;
   return answer;
 }
 
-HResult EngineGraph::Pause() {
-  if (m_branches.empty()) {
-    m_state = GraphState::Paused;
-    return result::Ok;
-  }
-  UnblockBranches();
-  const HResult answer = ChangeState(GST_STATE_PAUSED);
-  if (Succeeded(answer)) m_state = GraphState::Paused;
-  return answer;
-}
+HResult EngineGraph::Run() { return LetStreamsFlow(GST_STATE_PLAYING, GraphState::Running); }
+
+HResult EngineGraph::Pause() { return LetStreamsFlow(GST_STATE_PAUSED, GraphState::Paused); }
 
 HResult EngineGraph::Stop() {
   if (m_branches.empty()) {
