@@ -1,14 +1,18 @@
-# `cpack -G DEB` makes a Debian package of the installed program.
+# `cpack -G DEB` makes a Debian package of the installed program, its binary stripped (the build
+# tree keeps the one with debug information).
 set(CPACK_PACKAGE_NAME bivoramediaplayer)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Bivora")
 set(CPACK_PACKAGE_CONTACT "Bivora developers <dev@bivora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_FILE "${PROJECT_SOURCE_DIR}/packaging/description.txt")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://bivora.example/player")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-# Plug-ins are loaded at run time, so no library dependency names them.
+set(CPACK_STRIP_FILES ON)
+# Plug-ins and Qt's translations are loaded at run time, so no library dependency names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, gstreamer1.0-x, gstreamer1.0-gl, gstreamer1.0-pulseaudio | gstreamer1.0-alsa")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, gstreamer1.0-x, gstreamer1.0-gl, gstreamer1.0-pulseaudio | gstreamer1.0-alsa, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-ugly")
 include(CPack)
