@@ -2,6 +2,7 @@
 the version record, and a Debian package that lintian accepts."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -160,15 +161,22 @@ class Packaging(E2ETestCase):
         for dependency in ("libqt6widgets6", "libgstreamer1.0-0", "gstreamer1.0-plugins-good",
                            "qt6-translations-l10n"):
             self.assertIn(dependency, info)
+        symbols = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".ddeb")]
+        self.assertEqual([os.path.basename(f) for f in symbols], ["bivoramediaplayer-dbgsym_1.0.0.4_amd64.ddeb"])
         # Debian's own check of a package; it warns of an unstripped binary, a missing manual page, copyright
-        # or changelog, an empty extended description, missing hardening.
-        lint = run("lintian", "--fail-on", "error,warning", deb)
+        # or changelog, an empty extended description, missing hardening, a wrong md5sums.
+        lint = run("lintian", "--fail-on", "error,warning", deb, symbols[0])
         self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
         self.assertNotRegex(lint.stdout, r"(?m)^[EW]:")
         root = os.path.join(self.folder, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
         binary = os.path.join(root, "usr", "bin", "BivoraMediaPlayer")
         self.assertIn(", stripped", run("file", binary).stdout)
+        # The symbols are where gdb looks for them: under the stripped binary's build ID.
+        build_id = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "-n", binary).stdout).group(1)
+        subprocess.run(["dpkg-deb", "-x", symbols[0], root], check=True)
+        debug = os.path.join(root, "usr", "lib", "debug", ".build-id", build_id[:2], build_id[2:] + ".debug")
+        self.assertIn("with debug_info", run("file", debug).stdout)
         tree = InstalledTree(self, os.path.join(root, "usr", "share"))
         tree.check_desktop_entry_and_icons()
         tree.check_metainfo()
