@@ -165,13 +165,20 @@ class Packaging(E2ETestCase):
         self.assertEqual([os.path.basename(f) for f in symbols], ["bivoramediaplayer-dbgsym_1.0.0.4_amd64.ddeb"])
         # Debian's own check of a package; it warns of an unstripped binary, a missing manual page, copyright
         # or changelog, an empty extended description, missing hardening, a wrong md5sums.
-        lint = run("lintian", "--fail-on", "error,warning", deb, symbols[0])
+        lint = run("lintian", "--display-info", "--fail-on", "error,warning", deb, symbols[0])
         self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
         self.assertNotRegex(lint.stdout, r"(?m)^[EW]:")
+        self.assertNotIn("hardening-", lint.stdout, "hardening hints are infos, which --fail-on lets pass")
         root = os.path.join(self.folder, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
         binary = os.path.join(root, "usr", "bin", "BivoraMediaPlayer")
         self.assertIn(", stripped", run("file", binary).stdout)
+        # Debian's hardening: relocations read-only and bound at start, position-independent, stack
+        # protector and fortified libc calls.
+        elf = run("readelf", "--dynamic", "--program-headers", "--dyn-syms", "--wide", binary).stdout
+        for mark in ("GNU_RELRO", "BIND_NOW", "Flags: NOW PIE", "__stack_chk_fail@"):
+            self.assertIn(mark, elf)
+        self.assertRegex(elf, r"__\w+_chk@", "fortified calls")
         # The symbols are where gdb looks for them: under the stripped binary's build ID.
         build_id = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "-n", binary).stdout).group(1)
         subprocess.run(["dpkg-deb", "-x", symbols[0], root], check=True)
