@@ -55,7 +55,7 @@ class UserLanguage(E2ETestCase):
 class WaylandSession(E2ETestCase):
     def test_a_session_that_asks_qt_for_wayland_still_gets_both_windows_on_their_monitors(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
-        # As a Wayland session exports them; no compositor answers here, as none would for X11 windows.
+        # What a Wayland session exports. Nothing listens on that socket here: the program must not even try it.
         session = {"QT_QPA_PLATFORM": "wayland", "XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}
         player = Player(desktop, env=session)
         self.assertEqual(desktop.frame_geometry(player.main)[:2], (197, 107))
