@@ -7,15 +7,16 @@
 #include "app/PlayFileSnapShot.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
+#include "app/X11Session.h"
 #include "engine/EngineRuntime.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTranslations.h"
 
 int main(int argc, char** argv) {
-    // Windows can be placed only on X11; Wayland sessions run the program through XWayland.
-    setenv("QT_QPA_PLATFORM", "xcb", 0);
-
+    UseX11EvenInWaylandSessions();
     platform::TApplication application(argc, argv);
+    platform::InstallQtTranslations(application);
     engine::EngineRuntime engineRuntime;
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
     application.SetTitle("BivoraMediaPlayer");
