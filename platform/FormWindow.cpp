@@ -1,6 +1,7 @@
 #include "platform/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -29,6 +30,20 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     CheckFrame();
     if (callbacks_.resized) callbacks_.resized();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    bool menuKey = event->key() == Qt::Key_Menu ||
+                   (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey || !callbacks_.menuKey) return QWidget::keyPressEvent(event);
+    event->accept();
+    callbacks_.menuKey();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && callbacks_.stateChanged)
+        callbacks_.stateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 bool FormWindow::event(QEvent* event) {

@@ -609,6 +609,14 @@ class Desktop:
         self._x.send_client_message(window, "_NET_ACTIVE_WINDOW", [xlib.SOURCE_PAGER, 0, 0])
         wait_until(lambda: self.is_visible(window), timeout, f"window {window:#x} was not restored", self.dump)
 
+    def set_maximized(self, window, maximized, timeout=5.0):
+        """Maximises or restores a window as its maximise button does (_NET_WM_STATE, both directions)."""
+        vert, horz = self._x.atom("_NET_WM_STATE_MAXIMIZED_VERT"), self._x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+        self._x.send_client_message(window, "_NET_WM_STATE", [1 if maximized else 0, vert, horz, xlib.SOURCE_PAGER])
+        wanted = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+        wait_until(lambda: (wanted <= self.wm_state(window)) == maximized, timeout,
+                   f"window {window:#x} was not {'maximised' if maximized else 'restored'}", self.dump)
+
     def close(self, window):
         """Asks the window to close, as a click on its close box does (the program may refuse)."""
         if self.window_manager:
