@@ -54,6 +54,13 @@ void TApplication::FormMinimizedChanged(TForm& form, bool minimized) {
     }
 }
 
+QWidget* TApplication::ActiveFormWindow() const {
+    QWidget* active = QApplication::activeWindow();
+    for (const auto& form : forms_)
+        if (&form->Window() == active) return active;
+    return lastActive_ && lastActive_->Visible() ? &lastActive_->Window() : nullptr;
+}
+
 QMargins TApplication::WindowFrame() {
     if (!windowFrame_) windowFrame_ = ProbeFrameExtents().value_or(QMargins());
     return *windowFrame_;

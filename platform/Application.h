@@ -52,6 +52,11 @@ public:
     // The program's windows go off the screen together and come back together: minimising one
     // minimises the others, and restoring the main form restores them.
     void FormMinimizedChanged(TForm& form, bool minimized);
+    // The window of the form last active, while it is visible: dialogs belong to it and open on its
+    // monitor, even once a dialog before them has taken the activation away.
+    QWidget* ActiveFormWindow() const;
+    void FormActivated(TForm& form) { lastActive_ = &form; }
+
     // The frame the window manager will draw around a form, asked once before the first showing;
     // none when it does not say (no window manager draws none).
     QMargins WindowFrame();
@@ -86,6 +91,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     std::optional<QMargins> windowFrame_;
+    TForm* lastActive_ = nullptr;
     std::mutex traceLock_;
     std::ofstream trace_;
 };

@@ -28,6 +28,7 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
         [this] { ApplyGeometry(); },
         [this] { OpenMenuFromKeyboard(); },
         [this](Qt::WindowStates previous) { StateChanged(previous); },
+        [this] { application_.FormActivated(*this); },
     });
     snapTimer_ = std::make_unique<QTimer>();
     snapTimer_->setSingleShot(true);

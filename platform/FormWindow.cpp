@@ -48,6 +48,7 @@ void FormWindow::changeEvent(QEvent* event) {
 
 bool FormWindow::event(QEvent* event) {
     bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && callbacks_.activated) callbacks_.activated();
     // The window manager reports its frame a few ms after mapping, without a move or resize.
     if (event->type() == QEvent::Expose || event->type() == QEvent::Show || event->type() == QEvent::UpdateRequest ||
         event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint)

@@ -16,6 +16,7 @@ public:
         std::function<void()> frameKnown;  // the window manager's frame margins became known or changed
         std::function<void()> menuKey;     // the Menu key or Shift+F10, which no child took
         std::function<void(Qt::WindowStates previous)> stateChanged;  // minimised, maximised, restored...
+        std::function<void()> activated;
     };
 
     explicit FormWindow(Callbacks callbacks);

@@ -247,6 +247,27 @@ class ContextMenu(E2ETestCase):
         self.assertEqual(player.app.wait_exit(15), 0)
         self.assertEqual(player.count("handler FormClose"), 1)
 
+    def test_while_a_box_is_open_the_windows_take_no_input_and_a_close_is_ignored(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        player.choose("About BivoraPlayer", player.mirror)
+        _, box = player.wait_dialog("information")
+        for window in (player.main, player.mirror):
+            desktop.right_click(*player.client_centre(window))
+        desktop.close(player.main)
+        time.sleep(0.5)  # well past the moment a menu or the close would have come
+        self.assertEqual(player.count("menu opened"), 1, "a window behind the box opened the menu")
+        self.assertTrue(desktop.is_visible(box), "the box went")
+        self.assertEqual(player.count("handler FormClose"), 0)
+        desktop.activate(box)
+        desktop.key("Return")
+        desktop.wait_gone(APP_TITLE)
+        time.sleep(0.3)
+        self.assertTrue(player.app.running(), "the close asked for while the box was open was carried out")
+        desktop.close(player.main)
+        self.assertEqual(player.app.wait_exit(15), 0)
+        self.assertEqual(player.count("handler FormClose"), 1)
+
     def test_the_main_window_close_box_ends_the_program(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
         player = Player(desktop)
