@@ -44,18 +44,21 @@ class Placement(E2ETestCase):
 
     # Monitors as (width, height, x, y), monitor 0 first; where each window's frame must come to rest. The
     # X screen starts at the leftmost monitor, so "left of monitor 0" puts monitor 0 away from the origin.
+    # Without a window manager there is no frame, and none is announced: the window is its own frame.
     LAYOUTS = [
-        ("monitor 1 right of monitor 0", [(1920, 1080, 0, 0), (1280, 1024, 1920, 0)], (197, 107), (1920, 229)),
-        ("monitor 1 left of monitor 0", [(1920, 1080, 1280, 0), (1280, 1024, 0, 0)], (1280, 107), (436, 229)),
-        ("monitor 1 below monitor 0", [(1920, 1080, 0, 0), (1920, 1080, 0, 1080)], (197, 107), (436, 1080)),
-        ("monitor 0 below a narrow monitor 1", [(1920, 1080, 0, 600), (800, 600, 0, 0)], (197, 600), (298, 229)),
-        ("monitor 0 smaller than the window", [(400, 300, 300, 150), (1280, 1024, 700, 0)], (300, 150), (700, 229)),
+        ("monitor 1 right of monitor 0", [(1920, 1080, 0, 0), (1280, 1024, 1920, 0)], (197, 107), (1920, 229), True),
+        ("monitor 1 left of monitor 0", [(1920, 1080, 1280, 0), (1280, 1024, 0, 0)], (1280, 107), (436, 229), True),
+        ("monitor 1 below monitor 0", [(1920, 1080, 0, 0), (1920, 1080, 0, 1080)], (197, 107), (436, 1080), True),
+        ("monitor 0 below a narrow monitor 1", [(1920, 1080, 0, 600), (800, 600, 0, 0)], (197, 600), (298, 229), True),
+        ("monitor 0 smaller than the window", [(400, 300, 300, 150), (1280, 1024, 700, 0)], (300, 150), (700, 229),
+         True),
+        ("no window manager", [(1920, 1080, 1280, 0), (1280, 1024, 0, 0)], (1280, 107), (436, 229), False),
     ]
 
     def test_each_frame_comes_up_where_the_fit_to_monitor_move_puts_it(self):
-        for name, monitors, main_at, mirror_at in self.LAYOUTS:
+        for name, monitors, main_at, mirror_at, window_manager in self.LAYOUTS:
             with self.subTest(name):
-                desktop = self.start_desktop(monitors=monitors)
+                desktop = self.start_desktop(monitors=monitors, window_manager=window_manager)
                 player = Player(desktop, wait=False)
                 # Every place a frame is seen in from its first appearance: only the final one may show.
                 seen = {MAIN_TITLE: set(), MIRROR_TITLE: set()}
