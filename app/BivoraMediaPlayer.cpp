@@ -1,5 +1,6 @@
 // The program entry: the application, its two windows and the message loop.
 #include <cstdlib>
+#include <optional>
 
 #include <QIcon>
 
@@ -17,11 +18,13 @@ int main(int argc, char** argv) {
     UseX11EvenInWaylandSessions();
     platform::TApplication application(argc, argv);
     platform::InstallQtTranslations(application);
-    engine::EngineRuntime engineRuntime;
+    std::optional<engine::EngineRuntime> engineRuntime;
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
     application.SetTitle("BivoraMediaPlayer");
     RegisterComponentClasses(application.Classes());
     try {
+        // The engine starts inside the guard: its failure is a start-up failure like a window's.
+        engineRuntime.emplace();
         application.CreateForm(FormPlaySnap);
         application.CreateForm(Form1);
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <source_location>
 #include <typeinfo>
 
+#include "engine/EngineError.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::string KindOf(const std::exception& error) {
 
 std::optional<std::source_location> WhereOf(const std::exception& error) {
     if (auto* own = dynamic_cast<const platform::Exception*>(&error)) return own->Where();
+    if (auto* engineError = dynamic_cast<const engine::EDirectShowException*>(&error)) return engineError->Where();
     return std::nullopt;
 }
 

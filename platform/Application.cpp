@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/BlockedClose.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/FrameExtents.h"
 
 namespace platform {
 
@@ -13,18 +13,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
     if (const char* path = std::getenv("BIVORA_TEST_TRACE"); path && *path) trace_.open(path, std::ios::app);
-    blockedClose_ = std::make_unique<BlockedClose>(
-        [this](unsigned long windowId) -> TForm* {
-            for (const auto& form : forms_)
-                if (form->Window().internalWinId() == windowId) return form.get();
-            return nullptr;
-        },
-        [this](TForm& form) { Invoke([&form] { form.Close(); }); });
-    installNativeEventFilter(blockedClose_.get());
 }
 
 TApplication::~TApplication() {
-    removeNativeEventFilter(blockedClose_.get());
     while (!forms_.empty()) forms_.pop_back();
 }
 
@@ -49,6 +40,30 @@ int TApplication::Run() {
     int code = exec();
     while (!forms_.empty()) forms_.pop_back();
     return code;
+}
+
+void TApplication::FormMinimizedChanged(TForm& form, bool minimized) {
+    if (minimized) {
+        for (const auto& other : forms_)
+            if (other.get() != &form) other->Minimize();
+    } else if (&form == mainForm_) {
+        for (const auto& other : forms_)
+            if (other.get() != &form) other->Restore();
+        // The main form came back by the user's hand: it stays the active one.
+        form.Window().activateWindow();
+    }
+}
+
+QWidget* TApplication::ActiveFormWindow() const {
+    QWidget* active = QApplication::activeWindow();
+    for (const auto& form : forms_)
+        if (&form->Window() == active) return active;
+    return lastActive_ && lastActive_->Visible() ? &lastActive_->Window() : nullptr;
+}
+
+QMargins TApplication::WindowFrame() {
+    if (!windowFrame_) windowFrame_ = ProbeFrameExtents().value_or(QMargins());
+    return *windowFrame_;
 }
 
 // exit(), not quit(): Qt 6's quit first asks every window to close, which would run the main

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QMargins>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -14,7 +16,6 @@
 
 namespace platform {
 
-class BlockedClose;
 class TForm;
 
 class TApplication : public QApplication {
@@ -48,6 +49,18 @@ public:
     int Run();
     void Terminate();
 
+    // The program's windows go off the screen together and come back together: minimising one
+    // minimises the others, and restoring the main form restores them.
+    void FormMinimizedChanged(TForm& form, bool minimized);
+    // The window of the form last active, while it is visible: dialogs belong to it and open on its
+    // monitor, even once a dialog before them has taken the activation away.
+    QWidget* ActiveFormWindow() const;
+    void FormActivated(TForm& form) { lastActive_ = &form; }
+
+    // The frame the window manager will draw around a form, asked once before the first showing;
+    // none when it does not say (no window manager draws none).
+    QMargins WindowFrame();
+
     // Runs an event handler; an error that leaves it is shown in the exception box and the loop goes on.
     template <typename Handler>
     void Invoke(Handler&& handler) noexcept {
@@ -77,7 +90,8 @@ private:
     TScreen screen_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
-    std::unique_ptr<BlockedClose> blockedClose_;
+    std::optional<QMargins> windowFrame_;
+    TForm* lastActive_ = nullptr;
     std::mutex traceLock_;
     std::ofstream trace_;
 };

@@ -70,4 +70,10 @@ bool TControl::HandleMouseRelease(QWidget& source, const QPoint& local, Qt::Mous
     return true;
 }
 
+bool TControl::PopupAtCentre() {
+    if (!popupMenu_) return false;
+    popupMenu_->Popup(widget_->mapToGlobal(widget_->rect().center()));
+    return true;
+}
+
 } // namespace platform

@@ -30,6 +30,8 @@ public:
 
     // The right button released over the control's client area: opens its context menu there.
     bool HandleMouseRelease(QWidget& source, const QPoint& local, Qt::MouseButton button);
+    // The keyboard's way to the same menu: it opens at the control's centre. False without a menu.
+    bool PopupAtCentre();
 
 private:
     class MouseWatcher;

@@ -10,15 +10,18 @@
 #include <QVBoxLayout>
 
 #include "platform/Application.h"
+#include "platform/DialogOwner.h"
 #include "platform/DialogText.h"
 
 namespace platform {
 namespace {
 
-// A dialog goes to the centre of the active window's monitor, or of the primary one.
-void PlaceOnActiveMonitor(QWidget& dialog) {
-    QWidget* active = QApplication::activeWindow();
-    QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+// A dialog belongs to the window the user works in and goes to the centre of its monitor, or of
+// the primary one when no window of the program has been active yet.
+void PlaceOnActiveMonitor(QDialog& dialog) {
+    QWidget* owner = DialogOwner();
+    MakeDialogOf(dialog, owner);
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     dialog.adjustSize();
     QRect area = screen->geometry();

@@ -22,10 +22,13 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
         [this] {
             // The window manager moves the frame during a drag and ignores us meanwhile: snap once
             // the frame has come to rest.
-            if (screenSnap_ && window_->isVisible()) snapTimer_->start();
+            if (screenSnap_ && window_->isVisible() && NormalState()) snapTimer_->start();
         },
         [this] { Realign(); },
         [this] { ApplyGeometry(); },
+        [this] { OpenMenuFromKeyboard(); },
+        [this](Qt::WindowStates previous) { StateChanged(previous); },
+        [this] { application_.FormActivated(*this); },
     });
     snapTimer_ = std::make_unique<QTimer>();
     snapTimer_->setSingleShot(true);
@@ -146,10 +149,7 @@ void TForm::InsertChild(TComponent& child) {
     // Non-visual components (menus, dialogs, media components) belong to the form only.
 }
 
-void TForm::CreateHandle() {
-    ApplyGeometry();
-    window_->winId();
-}
+void TForm::CreateHandle() { ApplyGeometry(); }
 
 void TForm::Show() {
     if (window_->isVisible()) {
@@ -158,7 +158,7 @@ void TForm::Show() {
         return;
     }
     if (onShow_) application_.Invoke([this] { onShow_(this); });
-    ApplyGeometry();
+    if (!shownOnce_) PlaceBeforeMapping();
     if (!taskbarEntry_) KeepOffTaskbar(*window_);
     window_->show();
     if (!taskbarEntry_) KeepOffTaskbar(*window_);
@@ -168,6 +168,20 @@ void TForm::Show() {
 }
 
 void TForm::Hide() { window_->hide(); }
+
+void TForm::Minimize() {
+    if (window_->isVisible() && !Minimized()) window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
+}
+
+void TForm::Restore() {
+    if (window_->isVisible() && Minimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+}
+
+bool TForm::Minimized() const { return window_->windowState() & Qt::WindowMinimized; }
+
+bool TForm::NormalState() const {
+    return !(window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
 
 bool TForm::Visible() const { return window_->isVisible(); }
 
@@ -192,9 +206,24 @@ void TForm::MoveTo(Point topLeft) {
     window_->move(topLeft.x, topLeft.y);
 }
 
-// Left/Top/Width/Height are the outer frame; Qt's resize() sets the client area, so the client
-// size follows the window manager's frame once it is known.
+// Left/Top/Width/Height are the outer frame. Qt hands the place of a window that does not exist yet
+// to the window manager as its frame's (north-west gravity), which holds whatever frame it draws; so
+// the system window is made only at the first showing, after the placement. The client size needs
+// the frame itself: the window manager says beforehand what it will draw, so the window appears at
+// its size at once; one that does not say is taken to draw none, and the size follows its frame
+// once seen.
+void TForm::PlaceBeforeMapping() {
+    QMargins frame = application_.WindowFrame();
+    requestedClient_ = QSize(std::max(1, bounds_.width - frame.left() - frame.right()),
+                             std::max(1, bounds_.height - frame.top() - frame.bottom()));
+    window_->resize(requestedClient_);
+    window_->move(bounds_.left, bounds_.top);
+}
+
+// Once the window manager's frame is known or changes, the client size follows so that the outer
+// size stays.
 void TForm::ApplyGeometry() {
+    if (!NormalState()) return;  // the window manager owns a maximised or minimised window's geometry
     QMargins frame = window_->FrameMargins();
     int clientWidth = std::max(1, bounds_.width - frame.left() - frame.right());
     int clientHeight = std::max(1, bounds_.height - frame.top() - frame.bottom());
@@ -206,8 +235,9 @@ void TForm::ApplyGeometry() {
 void TForm::Realign() {
     QRect client = window_->rect();
     for (TControl* control : clientAligned_) control->Widget().setGeometry(client);
-    // A size other than the one asked for is the user's: the outer size follows it.
-    if (shownOnce_ && window_->size() != requestedClient_) {
+    // A size other than the one asked for is the user's: the outer size follows it. A maximised
+    // window's size is the window manager's, and restoring brings the old one back.
+    if (shownOnce_ && NormalState() && window_->size() != requestedClient_) {
         requestedClient_ = window_->size();
         QMargins frame = window_->FrameMargins();
         bounds_.width = window_->width() + frame.left() + frame.right();
@@ -216,13 +246,25 @@ void TForm::Realign() {
 }
 
 void TForm::Snap() {
-    if (!screenSnap_ || !window_->isVisible()) return;
+    if (!screenSnap_ || !window_->isVisible() || !NormalState()) return;
     QRect frame = window_->frameGeometry();
     Rect current{frame.x(), frame.y(), frame.width(), frame.height()};
     Point snapped = SnapToWorkArea(current, application_.Screen().MonitorOf(current).WorkareaRect, snapBuffer_);
     bounds_.left = current.left;
     bounds_.top = current.top;
     if (snapped != Point{current.left, current.top}) MoveTo(snapped);
+}
+
+void TForm::StateChanged(Qt::WindowStates previous) {
+    // A move that came with maximising or restoring is the window manager's, not a drop to snap.
+    snapTimer_->stop();
+    bool minimized = Minimized();
+    if (minimized != bool(previous & Qt::WindowMinimized)) application_.FormMinimizedChanged(*this, minimized);
+}
+
+void TForm::OpenMenuFromKeyboard() {
+    for (TControl* control : clientAligned_)
+        if (control->PopupAtCentre()) return;
 }
 
 } // namespace platform

@@ -33,7 +33,8 @@ public:
 
     // Reads the layout: children in order, every property, handlers and references bound.
     void Load();
-    // Creates the system window now rather than at the first showing.
+    // Readies the main form's window before the loop runs. The system window itself is made at the
+    // first showing, once placed: one made earlier can be placed only by its client area.
     void CreateHandle();
 
     // From hidden: runs OnShow before the window comes up, then shows it on top. From visible:
@@ -41,6 +42,10 @@ public:
     void Show();
     void Hide();
     bool Visible() const;
+    // Minimised with the program, or brought back with it; neither runs OnShow.
+    void Minimize();
+    void Restore();
+    bool Minimized() const;
     // Asks whether closing is allowed (always), runs OnClose, then ends the run (main form) or hides.
     void Close();
 
@@ -81,9 +86,14 @@ private:
     void CreateChildren(TComponent& parent, const LayoutObject& object, LayoutBinder& binder);
     void ApplyProperties(TComponent& component, const LayoutObject& object, LayoutBinder& binder);
     TComponent* Resolve(const std::string& reference) const;
+    void PlaceBeforeMapping();
     void ApplyGeometry();
     void Realign();
     void Snap();
+    void StateChanged(Qt::WindowStates previous);
+    void OpenMenuFromKeyboard();
+    // Neither minimised, maximised nor full-screen: the only state whose moves snap and whose size is ours.
+    bool NormalState() const;
 
     TApplication& application_;
     std::unique_ptr<FormWindow> window_;

@@ -1,6 +1,7 @@
 #include "platform/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -31,8 +32,23 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
     if (callbacks_.resized) callbacks_.resized();
 }
 
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    bool menuKey = event->key() == Qt::Key_Menu ||
+                   (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey || !callbacks_.menuKey) return QWidget::keyPressEvent(event);
+    event->accept();
+    callbacks_.menuKey();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && callbacks_.stateChanged)
+        callbacks_.stateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+}
+
 bool FormWindow::event(QEvent* event) {
     bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && callbacks_.activated) callbacks_.activated();
     // The window manager reports its frame a few ms after mapping, without a move or resize.
     if (event->type() == QEvent::Expose || event->type() == QEvent::Show || event->type() == QEvent::UpdateRequest ||
         event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint)

@@ -14,6 +14,9 @@ public:
         std::function<void()> moved;    // the frame moved (by the user, the window manager or us)
         std::function<void()> resized;  // the client area changed size
         std::function<void()> frameKnown;  // the window manager's frame margins became known or changed
+        std::function<void()> menuKey;     // the Menu key or Shift+F10, which no child took
+        std::function<void(Qt::WindowStates previous)> stateChanged;  // minimised, maximised, restored...
+        std::function<void()> activated;
     };
 
     explicit FormWindow(Callbacks callbacks);
@@ -25,6 +28,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/Application.h"
+#include "platform/DialogOwner.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ bool TOpenDialog::Execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    MakeDialogOf(dialog, DialogOwner());
     if (!fileName_.empty()) {
         QFileInfo last(QString::fromStdString(fileName_));
         dialog.setDirectory(last.absolutePath());

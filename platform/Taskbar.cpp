@@ -1,31 +1,17 @@
 #include "platform/Taskbar.h"
 
-#include <QGuiApplication>
 #include <QWidget>
-#include <xcb/xcb.h>
 
-#include <cstring>
-#include <memory>
+#include "platform/X11Atoms.h"
 
 namespace platform {
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-} // namespace
 
 void KeepOffTaskbar(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;  // not on X11: nothing to say to a window manager
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;  // not on X11: nothing to say to a window manager
     auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
+    xcb_atom_t skipTaskbar = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
 
     if (!window.isVisible()) {

@@ -116,8 +116,8 @@ class ChangingDesktop(E2ETestCase):
         self.assert_clean_exit(player.quit())
 
     # The close request waits in the queue while the render runs and is read inside the box that follows,
-    # which blocks the main window: the program keeps it and closes once the box is gone.
-    def test_the_main_window_closed_during_a_render_ends_the_program_with_code_0(self):
+    # which blocks the main window: like any close asked for while a box is open, it is ignored.
+    def test_the_main_window_closed_during_a_render_is_ignored_and_the_program_goes_on(self):
         player = self.start()
         # A named pipe with a writer that sends nothing: the render waits for the streams until its bound.
         fifo = media("slow.webm")
@@ -128,12 +128,16 @@ class ChangingDesktop(E2ETestCase):
         self.desktop.wait_until(lambda: self.desktop.active_window() in (None, player.main, player.mirror),
                                 message="the file dialog did not go")
         self.desktop.close(player.main)
-        # The render gives up; its box comes, the user closes it, and the close asked for before takes effect.
         player.wait_dialog("exception", timeout=30)
         self.desktop.key("Return")
-        code = player.app.wait_exit(10)
-        self.assertEqual(code, 0, player.app.output())
-        self.assertIn("handler FormClose", player.trace())
+        self.desktop.wait_until(lambda: self.desktop.active_window() == player.main,
+                                message="the main window did not come back")
+        self.assertTrue(player.app.running(), "the close asked for during the render was carried out")
+        self.assertNotIn("handler FormClose", player.trace())
+        self.assertEqual(self.monitor_count(), "Disponibile(i) 2 monitor(s) nel sistema grafico di questo pc")
+        self.desktop.close(player.main)
+        self.assertEqual(player.app.wait_exit(10), 0, player.app.output())
+        self.assertEqual(player.count("handler FormClose"), 1)
 
     def test_a_burst_of_fifty_transport_commands_while_playing(self):
         player = self.start()

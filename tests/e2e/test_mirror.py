@@ -127,6 +127,24 @@ class Mirror(E2ETestCase):
             self.resize_mirror(width, height)
             self.wait_mirror(GREEN, timeout=3, message=f"the mirror did not redraw at {width}x{height}")
 
+    def test_a_maximised_mirror_fills_monitor_1_with_the_picture_and_follows_a_restore(self):
+        self.open_and_play(media("green-321x241.webm"))
+        self.wait_mirror(GREEN)
+        mirror = self.player.mirror
+        before = self.desktop.client_geometry(mirror)
+        self.desktop.set_maximized(mirror, True)
+        self.desktop.wait_until(lambda: self.desktop.frame_geometry(mirror) == (1920, 0, 1280, 1024),
+                                message="the maximised mirror does not cover monitor 1")
+        x, y, w, h = self.desktop.client_geometry(mirror)
+        extents = self.desktop.frame_extents(mirror)
+        self.assertEqual((x - extents[0], y - extents[2], w + extents[0] + extents[1], h + extents[2] + extents[3]),
+                         (1920, 0, 1280, 1024), "the client area is monitor 1 less the frame")
+        self.wait_mirror(GREEN, timeout=3, message="the picture does not fill the maximised mirror")
+        self.desktop.set_maximized(mirror, False)
+        self.desktop.wait_until(lambda: self.desktop.client_geometry(mirror) == before,
+                                message="the restored mirror is not back where it was")
+        self.wait_mirror(GREEN, timeout=3, message="the picture does not follow the restore")
+
     def test_a_hidden_mirror_still_takes_frames_and_playback_goes_on(self):
         self.open_and_play(media("red-4x3.webm"))
         self.wait_mirror(RED)

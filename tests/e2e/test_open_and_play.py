@@ -35,6 +35,19 @@ def media(name):
 GRAPH_STEPS = re.compile(r"^graph ")
 
 
+def caption_width(desktop, window, right_margin):
+    """Width in pixels of the caption that the window manager draws in a window's title bar: the span of
+    columns that differ from the bar's plain background, past the icon and short of `right_margin` pixels
+    of buttons on the right."""
+    x, y, w, h = desktop.frame_geometry(window)
+    top = desktop.frame_extents(window)[2]
+    shot = desktop.screenshot()
+    columns = [tuple(shot.pixel(x + i, y + r) for r in range(3, top - 3)) for i in range(w)]
+    background = max(set(columns), key=columns.count)
+    ink = [i for i in range(top, w - right_margin) if columns[i] != background]
+    return ink[-1] - ink[0] + 1 if ink else 0
+
+
 class OpenAndPlay(E2ETestCase):
     def start_player(self):
         self.desktop = self.start_desktop(monitors=TWO_MONITORS)
@@ -78,6 +91,40 @@ class OpenAndPlay(E2ETestCase):
         answer = "yes" if yes else "no"
         self.answers[answer] += 1
         self.player.wait_trace("confirmation answered " + answer, self.answers[answer])
+
+    def test_the_boxes_after_the_file_dialog_belong_to_the_window_it_was_chosen_from(self):
+        player = self.start_player()
+        desktop = self.desktop
+        # The caption as the window manager draws it with room to spare, on a wide window of the harness's.
+        reference = desktop.open_plain_window(APP_TITLE, 100, 600, 800, 100)
+        desktop.activate(reference)
+        full = caption_width(desktop, reference, 80)
+        desktop.destroy_window(reference)
+
+        player.choose("Apri Video", player.mirror)
+        player.wait_trace("dialog open-file")
+        desktop.wait_until(lambda: desktop.active_window() not in (None, player.main, player.mirror),
+                           message="the file dialog did not take the focus")
+        desktop.key("ctrl+a")
+        desktop.type_text(media("h264-aac.mp4"))
+        desktop.key("Return")
+        information, box = player.wait_dialog("information")
+        self.assertGreaterEqual(desktop.frame_geometry(box)[0], 1920, "the box is not on the mirror's monitor")
+        self.assertEqual(desktop.property(box, "WM_TRANSIENT_FOR")[2], [player.mirror])
+        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", desktop.window_types(box))
+        self.assertIn("_NET_WM_STATE_MODAL", desktop.wm_state(box))
+        self.assertGreaterEqual(caption_width(desktop, box, 60), full - 1, "the box's caption is cut")
+        # Minimised, the box comes straight back; activating its owner brings it forward.
+        desktop.request_minimize(box)
+        time.sleep(0.3)
+        desktop.wait_until(lambda: desktop.is_visible(box), message="the minimised box did not come back")
+        desktop.request_activation(player.mirror)
+        desktop.wait_until(lambda: desktop.active_window() == box, message="activating the owner left its box behind")
+        desktop.key("Return")
+        question, box = player.wait_dialog("confirmation")
+        self.assertGreaterEqual(desktop.frame_geometry(box)[0], 1920, "the question is not on the mirror's monitor")
+        desktop.key("Escape")
+        player.wait_trace("confirmation answered no")
 
     def test_yes_plays_the_file_at_once(self):
         player = self.start_player()

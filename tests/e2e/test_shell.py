@@ -42,6 +42,41 @@ class Placement(E2ETestCase):
             self.assertTrue(icon, "each window carries the program's icon")
             self.assertEqual(icon[2][:2], [51, 32], "the icon is 51 by 32")
 
+    # Monitors as (width, height, x, y), monitor 0 first; where each window's frame must come to rest. The
+    # X screen starts at the leftmost monitor, so "left of monitor 0" puts monitor 0 away from the origin.
+    # Without a window manager there is no frame, and none is announced: the window is its own frame.
+    LAYOUTS = [
+        ("monitor 1 right of monitor 0", [(1920, 1080, 0, 0), (1280, 1024, 1920, 0)], (197, 107), (1920, 229), True),
+        ("monitor 1 left of monitor 0", [(1920, 1080, 1280, 0), (1280, 1024, 0, 0)], (1280, 107), (436, 229), True),
+        ("monitor 1 below monitor 0", [(1920, 1080, 0, 0), (1920, 1080, 0, 1080)], (197, 107), (436, 1080), True),
+        ("monitor 0 below a narrow monitor 1", [(1920, 1080, 0, 600), (800, 600, 0, 0)], (197, 600), (298, 229), True),
+        ("monitor 0 smaller than the window", [(400, 300, 300, 150), (1280, 1024, 700, 0)], (300, 150), (700, 229),
+         True),
+        ("no window manager", [(1920, 1080, 1280, 0), (1280, 1024, 0, 0)], (1280, 107), (436, 229), False),
+    ]
+
+    def test_each_frame_comes_up_where_the_fit_to_monitor_move_puts_it(self):
+        for name, monitors, main_at, mirror_at, window_manager in self.LAYOUTS:
+            with self.subTest(name):
+                desktop = self.start_desktop(monitors=monitors, window_manager=window_manager)
+                player = Player(desktop, wait=False)
+                # Every place a frame is seen in from its first appearance: only the final one may show.
+                seen = {MAIN_TITLE: set(), MIRROR_TITLE: set()}
+
+                def settled():
+                    for title in seen:
+                        for window in desktop.find_windows(title):
+                            seen[title].add(desktop.frame_geometry(window))
+                    return all(len(places) > 0 for places in seen.values()) and \
+                        any(g[:2] == main_at for g in seen[MAIN_TITLE]) and \
+                        any(g[:2] == mirror_at for g in seen[MIRROR_TITLE])
+
+                desktop.wait_until(settled, 15, f"the frames did not reach {main_at} and {mirror_at}")
+                time.sleep(0.2)  # a late correction by the program would show here
+                settled()
+                self.assertEqual(seen[MAIN_TITLE], {main_at + (502, 319)})
+                self.assertEqual(seen[MIRROR_TITLE], {mirror_at + (502, 319)})
+
     def test_three_monitors_use_the_first_two_and_are_all_counted(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS + [(800, 600, 3200, 0)])
         player = Player(desktop)
@@ -78,15 +113,37 @@ class Placement(E2ETestCase):
         dialog, _ = player.wait_dialog("information")
         self.assertEqual(dialog.text, "Disponibile(i) 3 monitor(s) nel sistema grafico di questo pc")
 
-    def test_minimise_and_restore_do_not_place_the_windows_again(self):
+    def test_minimising_takes_both_windows_away_and_restoring_brings_both_back_in_place(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
         player = Player(desktop)
         desktop.move_window(player.main, 400, 300)
-        moved = desktop.frame_geometry(player.main)
+        places = {w: desktop.frame_geometry(w) for w in (player.main, player.mirror)}
         desktop.minimize(player.main)
+        desktop.wait_until(lambda: not desktop.is_visible(player.mirror), message="the mirror stayed on screen")
         desktop.restore(player.main)
-        desktop.wait_until(lambda: desktop.frame_geometry(player.main) == moved)
+        desktop.wait_until(lambda: all(desktop.is_visible(w) and desktop.frame_geometry(w) == g
+                                       for w, g in places.items()),
+                           message="the windows did not come back where they were")
+        self.assertEqual(desktop.active_window(), player.main)
         self.assertEqual(player.count("handler FormShow"), 1)
+
+    def test_maximise_holds_and_restore_puts_the_window_back_exactly(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        for window, monitor in ((player.main, (0, 0, 1920, 1080)), (player.mirror, (1920, 0, 1280, 1024))):
+            with self.subTest(window=desktop.title(window)):
+                before = desktop.frame_geometry(window)
+                desktop.set_maximized(window, True)
+                desktop.wait_until(lambda: desktop.frame_geometry(window) == monitor,
+                                   message=f"the maximised window does not fill {monitor}")
+                time.sleep(0.3)  # well past the moment a snap would have happened
+                self.assertEqual(desktop.frame_geometry(window), monitor, "something undid the maximise")
+                self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", desktop.wm_state(window))
+                desktop.set_maximized(window, False)
+                desktop.wait_until(lambda: desktop.frame_geometry(window) == before,
+                                   message=f"the restored window is not back at {before}")
+                time.sleep(0.3)
+                self.assertEqual(desktop.frame_geometry(window), before)
 
     def test_a_dragged_window_snaps_to_an_edge_nine_pixels_away_but_not_ten(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
@@ -104,18 +161,28 @@ class Placement(E2ETestCase):
 
 
 class StartupFailure(E2ETestCase):
-    def test_a_main_window_that_cannot_be_made_gives_the_application_error_box_and_exit_code_1(self):
-        desktop = self.start_desktop(monitors=TWO_MONITORS)
-        player = Player(desktop, env={"BIVORA_TEST_NO_FRAME_GRABBER": "1"}, wait=False)
-        dialog, box = player.wait_dialog("application-error", timeout=15)
-        self.assertEqual(desktop.title(box), "Application Error")
-        first, _, message = dialog.text.partition("\n")
-        self.assertRegex(first, r"^Exception E\w+ in module BivoraMediaPlayer at video/SampleGrabber\.cpp:\d+ \(.*TSampleGrabber")
-        self.assertTrue(message.startswith("The SampleGrabber Filter is not available on this system."), message)
-        self.assertEqual(desktop.find_windows(MAIN_TITLE) + desktop.find_windows(MIRROR_TITLE), [],
-                         "no window of the program was shown")
-        desktop.key("Return")
-        self.assertEqual(player.app.wait_exit(15), 1)
+    # (what fails, the environment that makes it fail, where the error is raised, how its message begins)
+    CASES = [
+        ("the main window", {"BIVORA_TEST_NO_FRAME_GRABBER": "1"}, r"video/SampleGrabber\.cpp:\d+ \(.*TSampleGrabber",
+         "The SampleGrabber Filter is not available on this system."),
+        ("the playback engine", {"BIVORA_TEST_ENGINE_INIT_FAILS": "1"}, r"engine/EngineRuntime\.cpp:\d+ \(.*EngineRuntime",
+         "A component that the playback engine needs is not installed."),
+    ]
+
+    def test_what_cannot_start_gives_the_application_error_box_and_exit_code_1(self):
+        for what, env, where, message_start in self.CASES:
+            with self.subTest(what):
+                desktop = self.start_desktop(monitors=TWO_MONITORS)
+                player = Player(desktop, env=env, wait=False)
+                dialog, box = player.wait_dialog("application-error", timeout=15)
+                self.assertEqual(desktop.title(box), "Application Error")
+                first, _, message = dialog.text.partition("\n")
+                self.assertRegex(first, r"^Exception E\w+ in module BivoraMediaPlayer at " + where)
+                self.assertTrue(message.startswith(message_start), message)
+                self.assertEqual(desktop.find_windows(MAIN_TITLE) + desktop.find_windows(MIRROR_TITLE), [],
+                                 "no window of the program was shown")
+                desktop.key("Return")
+                self.assertEqual(player.app.wait_exit(15), 1)
 
 
 class ContextMenu(E2ETestCase):
@@ -139,6 +206,25 @@ class ContextMenu(E2ETestCase):
         handlers = [l for l in player.trace() if l.startswith("handler ") and l != "handler FormShow"]
         self.assertEqual(handlers, [], "opening menus and submenus runs no command")
 
+    def test_the_menu_key_and_shift_f10_open_the_menu_at_the_focused_window_in_both_windows(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        opened = 0
+        for window in (player.main, player.mirror):
+            for key in ("Menu", "shift+F10"):
+                with self.subTest(window=desktop.title(window), key=key):
+                    desktop.activate(window)
+                    desktop.key(key)
+                    opened += 1
+                    player.wait_trace("menu opened", opened)
+                    x, y, w, h = desktop.client_geometry(window)
+                    menu = desktop.wait_until(lambda: next((g for _, g in desktop.popups()), None),
+                                              message="no menu appeared")
+                    self.assertTrue(x <= menu[0] < x + w and y <= menu[1] < y + h,
+                                    f"the menu at {menu} is not in the client area {(x, y, w, h)}")
+                    desktop.key("Escape")
+                    desktop.wait_until(lambda: not desktop.popups(), message="the menu did not close")
+
     def test_about_shows_two_lines_under_the_application_title_on_the_mirror_monitor(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
         player = Player(desktop)
@@ -161,6 +247,27 @@ class ContextMenu(E2ETestCase):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
         player = Player(desktop)
         player.choose("Esci", player.mirror)
+        self.assertEqual(player.app.wait_exit(15), 0)
+        self.assertEqual(player.count("handler FormClose"), 1)
+
+    def test_while_a_box_is_open_the_windows_take_no_input_and_a_close_is_ignored(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        player = Player(desktop)
+        player.choose("About BivoraPlayer", player.mirror)
+        _, box = player.wait_dialog("information")
+        for window in (player.main, player.mirror):
+            desktop.right_click(*player.client_centre(window))
+        desktop.close(player.main)
+        time.sleep(0.5)  # well past the moment a menu or the close would have come
+        self.assertEqual(player.count("menu opened"), 1, "a window behind the box opened the menu")
+        self.assertTrue(desktop.is_visible(box), "the box went")
+        self.assertEqual(player.count("handler FormClose"), 0)
+        desktop.activate(box)
+        desktop.key("Return")
+        desktop.wait_gone(APP_TITLE)
+        time.sleep(0.3)
+        self.assertTrue(player.app.running(), "the close asked for while the box was open was carried out")
+        desktop.close(player.main)
         self.assertEqual(player.app.wait_exit(15), 0)
         self.assertEqual(player.count("handler FormClose"), 1)
 

@@ -521,6 +521,11 @@ class Desktop:
             return set()
         return {self._x.atom_name(atom) for atom in value[2]}
 
+    def window_types(self, window):
+        """The _NET_WM_WINDOW_TYPE atom names of a window, most wanted first."""
+        value = self._x.property(window, "_NET_WM_WINDOW_TYPE")
+        return [self._x.atom_name(atom) for atom in value[2]] if value else []
+
     def property(self, window, name):
         """(type, format, items) of any property of a window, or None."""
         return self._x.property(window, name)
@@ -599,8 +604,16 @@ class Desktop:
         wait_until(lambda: self.active_window() == window, timeout,
                    f"window {window:#x} did not become active", self.dump)
 
-    def minimize(self, window, timeout=5.0):
+    def request_minimize(self, window):
+        """Asks for the window to be minimised, as its minimise button does, without waiting for it."""
         self._x.send_client_message(window, "WM_CHANGE_STATE", [xlib.ICONIC_STATE])
+
+    def request_activation(self, window):
+        """Asks for the window to be activated, as a click on its taskbar entry does, without waiting."""
+        self._x.send_client_message(window, "_NET_ACTIVE_WINDOW", [xlib.SOURCE_PAGER, 0, 0])
+
+    def minimize(self, window, timeout=5.0):
+        self.request_minimize(window)
         wait_until(lambda: not self.is_visible(window), timeout, f"window {window:#x} was not minimized",
                    self.dump)
 
@@ -608,6 +621,29 @@ class Desktop:
         """Brings a minimized window back, as a click on its taskbar entry does."""
         self._x.send_client_message(window, "_NET_ACTIVE_WINDOW", [xlib.SOURCE_PAGER, 0, 0])
         wait_until(lambda: self.is_visible(window), timeout, f"window {window:#x} was not restored", self.dump)
+
+    def open_plain_window(self, title, x, y, width, height, timeout=5.0):
+        """Maps a plain window of the harness's own with this title and waits until the window manager has
+        framed it (to see how it draws a caption, say); close it with destroy_window."""
+        window = self._x.create_window(x, y, width, height)
+        self._x.sync()
+        self.xdotool("set_window", "--name", title, window)
+        self._x.map_window(window)
+        wait_until(lambda: self.frame_extents(window), timeout, "the window manager did not frame the window",
+                   self.dump)
+        return window
+
+    def destroy_window(self, window):
+        self._x.destroy_window(window)
+        self._x.sync()
+
+    def set_maximized(self, window, maximized, timeout=5.0):
+        """Maximises or restores a window as its maximise button does (_NET_WM_STATE, both directions)."""
+        vert, horz = self._x.atom("_NET_WM_STATE_MAXIMIZED_VERT"), self._x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+        self._x.send_client_message(window, "_NET_WM_STATE", [1 if maximized else 0, vert, horz, xlib.SOURCE_PAGER])
+        wanted = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+        wait_until(lambda: (wanted <= self.wm_state(window)) == maximized, timeout,
+                   f"window {window:#x} was not {'maximised' if maximized else 'restored'}", self.dump)
 
     def close(self, window):
         """Asks the window to close, as a click on its close box does (the program may refuse)."""
