@@ -38,23 +38,22 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
     if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
     return VideoRenderer(bin, *sink, std::nullopt, kind);
   }
-  auto scale = Filter::Make("videoscale", "Video Scaler");
-  auto size = Filter::Make("capsfilter", "Video Output Size");
-  // BGR to the X visual's 32 bits in one pass; videoconvert after it passes through when the visual is
-  // BGRx, as it is on Xvfb and most servers, and converts on for any other.
+  // BGR to the X visual's 32 bits at the window's size in one pass; videoconvert after it passes through when
+  // the visual is BGRx, as it is on Xvfb and most servers, and converts on for any other.
   RegisterBgrToVisualElement();
-  auto widen = Filter::Make(kBgrToVisualFactory, "Video Output Widener");
+  auto scale = Filter::Make(kBgrToVisualFactory, "Video Scaler");
+  auto size = Filter::Make("capsfilter", "Video Output Size");
   auto convert = Filter::Make("videoconvert", "Video Output Converter");
   auto sink = Filter::Make("ximagesink", "Video Output");
-  if (!scale || !size || !widen || !convert || !sink) return std::nullopt;
+  if (!scale || !size || !convert || !sink) return std::nullopt;
   // The surface sizes the window to the video rectangle, or to itself when the picture is
   // stretched: the scaler fills it either way, without borders of its own.
   const unsigned threads = std::min(UsableCores(), kMaxScalerThreads);
-  g_object_set(scale->get(), "add-borders", FALSE, "n-threads", threads, nullptr);
+  g_object_set(scale->get(), "n-threads", threads, nullptr);
   g_object_set(convert->get(), "n-threads", threads, nullptr);
   // The surface places the window in pixels of the screen, which are square: so are the sink's.
   g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
-  if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *widen, *convert, *sink})) return std::nullopt;
+  if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
   return VideoRenderer(bin, *sink, *size, kind);
 }
 
