@@ -1,5 +1,6 @@
 #include "engine/VideoRenderer.h"
 
+#include <gst/video/gstvideosink.h>
 #include <gst/video/videooverlay.h>
 
 #include "engine/BgrToVisualElement.h"
@@ -36,7 +37,7 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
     if (!sink) return std::nullopt;
     g_object_set(sink->get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
     if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
-    return VideoRenderer(bin, *sink, std::nullopt, kind);
+    return VideoRenderer(bin, *sink, std::nullopt, std::nullopt, kind);
   }
   // BGR to the X visual's 32 bits at the window's size in one pass; videoconvert after it passes through when
   // the visual is BGRx, as it is on Xvfb and most servers, and converts on for any other.
@@ -54,7 +55,7 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
   // The surface places the window in pixels of the screen, which are square: so are the sink's.
   g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
   if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
-  return VideoRenderer(bin, *sink, *size, kind);
+  return VideoRenderer(bin, *sink, *scale, *size, kind);
 }
 
 bool VideoRenderer::IsVideoRenderer(const Filter& filter) {
@@ -82,6 +83,27 @@ void VideoRenderer::SetOutputSize(int width, int height) const {
   }
   // capsfilter asks upstream to negotiate again, so the next frame comes at the new size.
   g_object_set(m_size->get(), "caps", caps.get(), nullptr);
+  if (width > 0 && height > 0) RedrawStillPicture(width, height);
+}
+
+void VideoRenderer::RedrawStillPicture(int width, int height) const {
+  GstElement* sink = m_sink.get();
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(sink, &state, nullptr, 0);
+  GST_BASE_SINK_PREROLL_LOCK(GST_BASE_SINK(sink));
+  const bool ended = GST_BASE_SINK(sink)->eos;
+  GST_BASE_SINK_PREROLL_UNLOCK(GST_BASE_SINK(sink));
+  // Playing, the next frame comes at the new size by itself.
+  if (state != GST_STATE_PAUSED && !(state == GST_STATE_PLAYING && ended)) return;
+  GstBuffer* frame = nullptr;
+  GstCaps* frameCaps = nullptr;
+  if (!RenderLastFrameAgain(m_scale->get(), width, height, &frame, &frameCaps)) return;
+  BufferPtr ownedFrame(frame);
+  CapsPtr ownedCaps(frameCaps);
+  // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
+  // paused, and an ended stream takes no more. The next frame that flows brings its caps the usual way.
+  if (!GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), frameCaps)) return;
+  GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }
 
 void VideoRenderer::Expose() const { gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_sink.get())); }

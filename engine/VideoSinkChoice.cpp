@@ -35,8 +35,10 @@ VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced) {
   return VideoSinkKind::Gl;
 }
 
-VideoSinkKind ChooseVideoSinkForDisplay(std::string_view glRenderer) {
-  const VideoSinkKind kind = ChooseVideoSink(glRenderer, std::getenv("BIVORA_TEST_VIDEO_SINK"));
+VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer) {
+  const char* forced = std::getenv("BIVORA_TEST_VIDEO_SINK");
+  const bool decided = forced && (std::string_view(forced) == "gl" || std::string_view(forced) == "x11");
+  const VideoSinkKind kind = ChooseVideoSink(decided ? std::string() : glRenderer(), forced);
   if (kind == VideoSinkKind::Gl && !FactoryInstalled("glimagesink")) return VideoSinkKind::X11;
   return kind;
 }

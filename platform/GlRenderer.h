@@ -6,7 +6,15 @@
 namespace platform {
 
 // The GL_RENDERER string of a context made on the display ("llvmpipe (LLVM 15.0.6, 256 bits)",
-// "Mesa Intel(R) UHD Graphics 620"...), or "" when no GL context can be made. Needs the application.
+// "Mesa Intel(R) UHD Graphics 620"...), or "" when no GL context can be made. Asked of a short-lived
+// helper process beside the program, so that the GL driver (45 MB of Mesa's software GL) never loads
+// into the player itself. Needs the application.
 std::string GlRendererName();
+
+// The same, found in this process by making a context: what the helper process runs.
+std::string GlRendererNameHere();
+
+// The helper's file name, beside the program's binary.
+inline constexpr const char* kGlProbeName = "bivora-gl-probe";
 
 } // namespace platform

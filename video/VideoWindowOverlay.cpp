@@ -39,7 +39,7 @@ bool FeedsRenderer(const engine::OverlayStage& stage, const engine::Filter& rend
 
 void TDSVideoWindowEx2::MakeRenderer() {
     ++activation_;
-    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay(platform::GlRendererName());
+    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay(&platform::GlRendererName);
     renderer_ = engine::VideoRenderer::Make(*sinkKind_);
     if (!renderer_ && *sinkKind_ == engine::VideoSinkKind::Gl) {
         sinkKind_ = engine::VideoSinkKind::X11;
