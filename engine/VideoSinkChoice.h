@@ -17,6 +17,9 @@ enum class VideoSinkKind {
 // softpipe, swrast) costs more than scaling on the CPU, so it counts as no GL.
 VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced);
 
+// False when the seam BIVORA_TEST_VIDEO_SINK decides alone, so the GL renderer need not be asked.
+bool VideoSinkChoiceAsksGl();
+
 // The same, with the seam read from BIVORA_TEST_VIDEO_SINK, and X11 when glimagesink is missing.
 // glRenderer is asked only when the seam leaves the choice open (it may start a process).
 VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer);

@@ -17,21 +17,38 @@ constexpr int kProbeMilliseconds = 5000;
 
 } // namespace
 
-std::string GlRendererName() {
-    QProcess probe;
+GlRendererProbe::GlRendererProbe() = default;
+
+GlRendererProbe::~GlRendererProbe() {
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished();
+    }
+}
+
+void GlRendererProbe::Start() {
+    if (process_ || name_) return;
+    process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The helper asks the same display through the same window system as the program.
     environment.insert("QT_QPA_PLATFORM", QGuiApplication::platformName());
-    probe.setProcessEnvironment(environment);
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QCoreApplication::applicationDirPath() + "/" + kGlProbeName, {});
-    if (!probe.waitForFinished(kProbeMilliseconds)) {
-        probe.kill();
-        probe.waitForFinished();
-        return {};
+    process_->setProcessEnvironment(environment);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(QCoreApplication::applicationDirPath() + "/" + kGlProbeName, {});
+}
+
+std::string GlRendererProbe::Name() {
+    if (name_) return *name_;
+    Start();
+    name_.emplace();
+    if (!process_->waitForFinished(kProbeMilliseconds)) {
+        process_->kill();
+        process_->waitForFinished();
+    } else if (process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0) {
+        name_ = process_->readAllStandardOutput().trimmed().toStdString();
     }
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) return {};
-    return probe.readAllStandardOutput().trimmed().toStdString();
+    process_.reset();
+    return *name_;
 }
 
 std::string GlRendererNameHere() {
