@@ -16,6 +16,17 @@ namespace engine {
 namespace {
 
 constexpr const char* kRendererMark = "bivora-video-renderer";
+// Set on the X11 sink while a still picture drawn past its pad has left it at another size than its pad's caps.
+constexpr const char* kSinkSizeBehindPad = "bivora-sink-size-behind-pad";
+
+// Before the next frame reaches the sink, the sink takes its pad's caps again: the frame's caps may be the
+// ones the pad already had, which it would not be told again.
+GstPadProbeReturn RealignSinkCaps(GstPad* pad, GstPadProbeInfo*, gpointer sink) {
+  if (!g_object_steal_data(G_OBJECT(sink), kSinkSizeBehindPad)) return GST_PAD_PROBE_OK;
+  CapsPtr caps(gst_pad_get_current_caps(pad));
+  if (caps) GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), caps.get());
+  return GST_PAD_PROBE_OK;
+}
 constexpr unsigned kMaxScalerThreads = 2;
 
 bool AddChain(GstBin* bin, const std::vector<Filter>& chain) {
@@ -55,6 +66,8 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
   // The surface places the window in pixels of the screen, which are square: so are the sink's.
   g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
   if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
+  PadPtr sinkPad(gst_element_get_static_pad(sink->get(), "sink"));
+  gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, RealignSinkCaps, sink->get(), nullptr);
   return VideoRenderer(bin, *sink, *scale, *size, kind);
 }
 
@@ -102,6 +115,7 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
   CapsPtr ownedCaps(frameCaps);
   // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
   // paused, and an ended stream takes no more. The next frame that flows brings its caps the usual way.
+  g_object_set_data(G_OBJECT(sink), kSinkSizeBehindPad, GINT_TO_POINTER(1));
   if (!GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), frameCaps)) return;
   GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }

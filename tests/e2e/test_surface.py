@@ -183,6 +183,11 @@ class Surface(SurfaceDriver):
                                             message=f"the window did not take the size {size}")
                     wait_until(lambda: self.thirds_wrong() is None, 10, f"the {still} picture at {size}",
                                details=lambda: str(self.thirds_wrong()))
+                if still == "paused":
+                    # Playing on from there, the frames come at the size the still picture took.
+                    self.command("Play", "graph running", player.count("graph running") + 1)
+                    time.sleep(0.5)
+                    self.assertIsNone(self.thirds_wrong())
 
     def test_the_player_learns_the_display_gl_without_loading_it(self):
         # The probe beside the binary names the software GL of Xvfb ...
