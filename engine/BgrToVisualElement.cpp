@@ -1,7 +1,7 @@
 // A GstVideoFilter from BGR to BGRx that scales in the same pass. videoscale on 24-bit BGR then a widening took
-// about 7 ms for a 720p frame enlarged to 1080p; libyuv's widening and ARGB scaler take about 1.5 ms. The output
-// buffers come from the sink's pool when it offers one (ximagesink's shared-memory images), so nothing copies
-// the picture again.
+// about 5 ms for a 720p frame enlarged to 1080p; libyuv's widening and ARGB scaler take about 2.4 ms on one
+// thread (bench/RendererScaleBench.cpp). The output buffers come from the sink's pool when it offers one
+// (ximagesink's shared-memory images), so nothing copies the picture again.
 #include "engine/BgrToVisualElement.h"
 
 #include <gst/video/gstvideofilter.h>

@@ -27,6 +27,7 @@ GstPadProbeReturn RealignSinkCaps(GstPad* pad, GstPadProbeInfo*, gpointer sink) 
   if (caps) GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), caps.get());
   return GST_PAD_PROBE_OK;
 }
+
 constexpr unsigned kMaxScalerThreads = 2;
 
 bool AddChain(GstBin* bin, const std::vector<Filter>& chain) {

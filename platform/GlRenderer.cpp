@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,8 @@ void GlRendererProbe::Start() {
     environment.insert("QT_QPA_PLATFORM", QGuiApplication::platformName());
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It runs while the windows come up and shares their cores: it yields to them.
+    process_->setChildProcessModifier([] { (void)nice(10); });
     process_->start(QCoreApplication::applicationDirPath() + "/" + kGlProbeName, {});
 }
 

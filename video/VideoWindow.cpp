@@ -72,9 +72,8 @@ void TDSVideoWindowEx2::Loaded() {
     TControl::Loaded();
     // The paint covers everything itself, in the layout's colour.
     surface_->setAutoFillBackground(false);
-    // A second after the windows are up, out of the way of their first paint (it shares the cores), and well
-    // before a user can have chosen a file; a video opened sooner starts it itself.
-    if (engine::VideoSinkChoiceAsksGl()) QTimer::singleShot(1000, surface_, [this] { glProbe_.Start(); });
+    // Once the event loop runs, so that its answer is there by the first video.
+    if (engine::VideoSinkChoiceAsksGl()) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
 }
 
 std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {
