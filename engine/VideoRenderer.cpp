@@ -1,5 +1,6 @@
 #include "engine/VideoRenderer.h"
 
+#include <gst/video/gstvideosink.h>
 #include <gst/video/videooverlay.h>
 
 #include "engine/BgrToVisualElement.h"
@@ -15,6 +16,18 @@ namespace engine {
 namespace {
 
 constexpr const char* kRendererMark = "bivora-video-renderer";
+// Set on the X11 sink while a still picture drawn past its pad has left it at another size than its pad's caps.
+constexpr const char* kSinkSizeBehindPad = "bivora-sink-size-behind-pad";
+
+// Before the next frame reaches the sink, the sink takes its pad's caps again: the frame's caps may be the
+// ones the pad already had, which it would not be told again.
+GstPadProbeReturn RealignSinkCaps(GstPad* pad, GstPadProbeInfo*, gpointer sink) {
+  if (!g_object_steal_data(G_OBJECT(sink), kSinkSizeBehindPad)) return GST_PAD_PROBE_OK;
+  CapsPtr caps(gst_pad_get_current_caps(pad));
+  if (caps) GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), caps.get());
+  return GST_PAD_PROBE_OK;
+}
+
 constexpr unsigned kMaxScalerThreads = 2;
 
 bool AddChain(GstBin* bin, const std::vector<Filter>& chain) {
@@ -36,26 +49,27 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
     if (!sink) return std::nullopt;
     g_object_set(sink->get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
     if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
-    return VideoRenderer(bin, *sink, std::nullopt, kind);
+    return VideoRenderer(bin, *sink, std::nullopt, std::nullopt, kind);
   }
-  auto scale = Filter::Make("videoscale", "Video Scaler");
-  auto size = Filter::Make("capsfilter", "Video Output Size");
-  // BGR to the X visual's 32 bits in one pass; videoconvert after it passes through when the visual is
-  // BGRx, as it is on Xvfb and most servers, and converts on for any other.
+  // BGR to the X visual's 32 bits at the window's size in one pass; videoconvert after it passes through when
+  // the visual is BGRx, as it is on Xvfb and most servers, and converts on for any other.
   RegisterBgrToVisualElement();
-  auto widen = Filter::Make(kBgrToVisualFactory, "Video Output Widener");
+  auto scale = Filter::Make(kBgrToVisualFactory, "Video Scaler");
+  auto size = Filter::Make("capsfilter", "Video Output Size");
   auto convert = Filter::Make("videoconvert", "Video Output Converter");
   auto sink = Filter::Make("ximagesink", "Video Output");
-  if (!scale || !size || !widen || !convert || !sink) return std::nullopt;
+  if (!scale || !size || !convert || !sink) return std::nullopt;
   // The surface sizes the window to the video rectangle, or to itself when the picture is
   // stretched: the scaler fills it either way, without borders of its own.
   const unsigned threads = std::min(UsableCores(), kMaxScalerThreads);
-  g_object_set(scale->get(), "add-borders", FALSE, "n-threads", threads, nullptr);
+  g_object_set(scale->get(), "n-threads", threads, nullptr);
   g_object_set(convert->get(), "n-threads", threads, nullptr);
   // The surface places the window in pixels of the screen, which are square: so are the sink's.
   g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
-  if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *widen, *convert, *sink})) return std::nullopt;
-  return VideoRenderer(bin, *sink, *size, kind);
+  if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
+  PadPtr sinkPad(gst_element_get_static_pad(sink->get(), "sink"));
+  gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, RealignSinkCaps, sink->get(), nullptr);
+  return VideoRenderer(bin, *sink, *scale, *size, kind);
 }
 
 bool VideoRenderer::IsVideoRenderer(const Filter& filter) {
@@ -83,6 +97,28 @@ void VideoRenderer::SetOutputSize(int width, int height) const {
   }
   // capsfilter asks upstream to negotiate again, so the next frame comes at the new size.
   g_object_set(m_size->get(), "caps", caps.get(), nullptr);
+  if (width > 0 && height > 0) RedrawStillPicture(width, height);
+}
+
+void VideoRenderer::RedrawStillPicture(int width, int height) const {
+  GstElement* sink = m_sink.get();
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(sink, &state, nullptr, 0);
+  GST_BASE_SINK_PREROLL_LOCK(GST_BASE_SINK(sink));
+  const bool ended = GST_BASE_SINK(sink)->eos;
+  GST_BASE_SINK_PREROLL_UNLOCK(GST_BASE_SINK(sink));
+  // Playing, the next frame comes at the new size by itself.
+  if (state != GST_STATE_PAUSED && !(state == GST_STATE_PLAYING && ended)) return;
+  GstBuffer* frame = nullptr;
+  GstCaps* frameCaps = nullptr;
+  if (!RenderLastFrameAgain(m_scale->get(), width, height, &frame, &frameCaps)) return;
+  BufferPtr ownedFrame(frame);
+  CapsPtr ownedCaps(frameCaps);
+  // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
+  // paused, and an ended stream takes no more. The next frame that flows brings its caps the usual way.
+  g_object_set_data(G_OBJECT(sink), kSinkSizeBehindPad, GINT_TO_POINTER(1));
+  if (!GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), frameCaps)) return;
+  GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }
 
 void VideoRenderer::Expose() const { gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_sink.get())); }

@@ -26,8 +26,9 @@ public:
 
   // The native window (an X11 window id) the picture goes into; the sink's own input handling stays off.
   void SetWindow(std::uintptr_t windowId) const;
-  // The window's size in device pixels. The X11 path scales every frame to exactly this size; GL
-  // draws over the whole window. Zero in either: the picture keeps its own size.
+  // The window's size in device pixels. The X11 path scales every frame to exactly this size, and a still
+  // picture (paused, or after the last frame) is drawn again at once at the new size; GL draws over the whole
+  // window. Zero in either: the picture keeps its own size.
   void SetOutputSize(int width, int height) const;
   // Draws the last frame again (after the window was uncovered or resized while paused).
   void Expose() const;
@@ -37,12 +38,17 @@ public:
   void ReportCountsIfAsked() const;
 
 private:
-  VideoRenderer(Filter bin, Filter sink, std::optional<Filter> size, VideoSinkKind kind)
-      : m_bin(std::move(bin)), m_sink(std::move(sink)), m_size(std::move(size)), m_kind(kind) {}
+  VideoRenderer(Filter bin, Filter sink, std::optional<Filter> scale, std::optional<Filter> size, VideoSinkKind kind)
+      : m_bin(std::move(bin)), m_sink(std::move(sink)), m_scale(std::move(scale)), m_size(std::move(size)),
+        m_kind(kind) {}
+
+  // X11: no frame will come to show the new size, so the scaler's last frame goes to the sink at that size.
+  void RedrawStillPicture(int width, int height) const;
 
   Filter m_bin;
   Filter m_sink;                 // the element with GstVideoOverlay
-  std::optional<Filter> m_size;  // X11: the caps filter that fixes the scaled size
+  std::optional<Filter> m_scale;  // X11: our scaler, which keeps the last frame
+  std::optional<Filter> m_size;   // X11: the caps filter that fixes the scaled size
   VideoSinkKind m_kind;
 };
 

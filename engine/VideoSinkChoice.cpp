@@ -35,8 +35,14 @@ VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced) {
   return VideoSinkKind::Gl;
 }
 
-VideoSinkKind ChooseVideoSinkForDisplay(std::string_view glRenderer) {
-  const VideoSinkKind kind = ChooseVideoSink(glRenderer, std::getenv("BIVORA_TEST_VIDEO_SINK"));
+bool VideoSinkChoiceAsksGl() {
+  const char* forced = std::getenv("BIVORA_TEST_VIDEO_SINK");
+  return !forced || (std::string_view(forced) != "gl" && std::string_view(forced) != "x11");
+}
+
+VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer) {
+  const char* forced = std::getenv("BIVORA_TEST_VIDEO_SINK");
+  const VideoSinkKind kind = ChooseVideoSink(VideoSinkChoiceAsksGl() ? glRenderer() : std::string(), forced);
   if (kind == VideoSinkKind::Gl && !FactoryInstalled("glimagesink")) return VideoSinkKind::X11;
   return kind;
 }

@@ -1,13 +1,15 @@
 // Which video sink the renderer uses: decided once from what the display's GL offers.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
 
 enum class VideoSinkKind {
   Gl,   // glimagesink: GL on real hardware scales for free and has a colour balance
-  X11,  // videoscale ! videoconvert ! ximagesink: the CPU scales at window size
+  X11,  // our libyuv scaler ! ximagesink: the CPU scales at window size
 };
 
 // glRenderer is the GL renderer string of the display ("" when no GL context could be made);
@@ -15,7 +17,11 @@ enum class VideoSinkKind {
 // softpipe, swrast) costs more than scaling on the CPU, so it counts as no GL.
 VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced);
 
+// False when the seam BIVORA_TEST_VIDEO_SINK decides alone, so the GL renderer need not be asked.
+bool VideoSinkChoiceAsksGl();
+
 // The same, with the seam read from BIVORA_TEST_VIDEO_SINK, and X11 when glimagesink is missing.
-VideoSinkKind ChooseVideoSinkForDisplay(std::string_view glRenderer);
+// glRenderer is asked only when the seam leaves the choice open (it may start a process).
+VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer);
 
 }  // namespace engine

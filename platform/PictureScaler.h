@@ -1,4 +1,4 @@
-// The mirror's picture as the screen wants it: the visible part of a bitmap, scaled and turned 32-bit in one pass.
+// The mirror's picture as the screen wants it: the visible part of a bitmap, filtered to its size and turned 32-bit.
 #pragma once
 
 #include <QImage>
@@ -13,15 +13,16 @@ namespace platform {
 
 class PictureScaler {
 public:
-    // The part of target that lies inside visible, nearest pixel, rows upright whatever the bitmap's order.
-    // The image's top-left is visible's. Drawn at its own size, it needs no conversion or scaling by Qt.
+    // The part of target that lies inside visible, rows upright whatever the bitmap's order: bilinear where the
+    // picture grows, a box average where it shrinks, the pixels themselves at its own size. The image's top-left
+    // is visible's. Drawn at its own size, it needs no conversion or scaling by Qt.
     const QImage& Render(const Bitmap& bitmap, const QRect& target, const QRect& visible);
     // The last image rendered.
     const QImage& Image() const { return image_; }
 
 private:
     QImage image_;
-    std::vector<std::size_t> columns_;  // byte offset in a source row of each output column
+    std::vector<std::uint8_t> wide_;  // the whole bitmap at 32 bits, the scaler's input
 };
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "video/VideoWindow.h"
 
+#include <QTimer>
+
+#include "engine/VideoSinkChoice.h"
 #include "platform/LayoutBinder.h"
 #include "platform/NativeChild.h"
 #include "platform/PropertyValues.h"
@@ -69,6 +72,8 @@ void TDSVideoWindowEx2::Loaded() {
     TControl::Loaded();
     // The paint covers everything itself, in the layout's colour.
     surface_->setAutoFillBackground(false);
+    // Once the event loop runs, so that its answer is there by the first video.
+    if (engine::VideoSinkChoiceAsksGl()) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
 }
 
 std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {

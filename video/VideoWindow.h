@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include "platform/Control.h"
+#include "platform/GlRenderer.h"
 #include "platform/ScreenSaver.h"
 #include "playback/ControlListener.h"
 #include "playback/FilterProvider.h"
@@ -77,6 +78,7 @@ private:
     int autoHideCursor_ = 0;
     bool noScreenSaver_ = false;
 
+    platform::GlRendererProbe glProbe_;  // started at load, so its answer is there by the first video
     std::optional<engine::VideoSinkKind> sinkKind_;  // chosen at the first activation, then kept
     std::optional<engine::VideoRenderer> renderer_;
     std::unique_ptr<platform::TNativeChild> rendererWindow_;

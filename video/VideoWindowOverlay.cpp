@@ -6,7 +6,6 @@
 
 #include "engine/OverlayStageInsertion.h"
 #include "engine/VideoSinkChoice.h"
-#include "platform/GlRenderer.h"
 #include "platform/NativeChild.h"
 #include "playback/FilterGraph.h"
 #include "video/SurfaceWidget.h"
@@ -39,7 +38,7 @@ bool FeedsRenderer(const engine::OverlayStage& stage, const engine::Filter& rend
 
 void TDSVideoWindowEx2::MakeRenderer() {
     ++activation_;
-    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay(platform::GlRendererName());
+    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay([this] { return glProbe_.Name(); });
     renderer_ = engine::VideoRenderer::Make(*sinkKind_);
     if (!renderer_ && *sinkKind_ == engine::VideoSinkKind::Gl) {
         sinkKind_ = engine::VideoSinkKind::X11;

@@ -14,11 +14,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import E2ETestCase, wait_until  # noqa: E402
-from player import TWO_MONITORS, Player  # noqa: E402
+from player import TWO_MONITORS, Player, player_binary  # noqa: E402
 
 MEDIA = None
 BRIGHT = (255, 255, 255)
 BLACK = (0, 0, 0)
+ORANGE = (255, 128, 0)
 TOLERANCE = 24  # lossy coding and scaling of a flat white picture
 
 # name: (width, height) of the frame; square pixels, so the aspect ratio is the frame's.
@@ -39,6 +40,17 @@ def setUpModule():
          "num-buffers=900", "!", "video/x-raw,width=320,height=180,framerate=30/1,format=I420", "!",
          "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "mp4mux", "!",
          "filesink", f"location={os.path.join(MEDIA, 'orange.mp4')}"], check=True)
+    # A picture that shows where it is cut: its left third white, the rest orange; 30 s, and 1 s to see its end.
+    for name, frames in [("thirds.mp4", 900), ("thirds-short.mp4", 30)]:
+        subprocess.run(
+            ["gst-launch-1.0", "-q", "compositor", "name=mix", "!",
+             "video/x-raw,width=320,height=180,framerate=30/1,format=I420", "!",
+             "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "mp4mux", "!",
+             "filesink", f"location={os.path.join(MEDIA, name)}",
+             "videotestsrc", "pattern=solid-color", "foreground-color=0xffff8000", f"num-buffers={frames}", "!",
+             "video/x-raw,width=320,height=180,framerate=30/1", "!", "mix.",
+             "videotestsrc", "pattern=white", f"num-buffers={frames}", "!",
+             "video/x-raw,width=106,height=180,framerate=30/1", "!", "mix."], check=True)
     subprocess.run(
         ["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=800", "!", "audioconvert", "!", "vorbisenc", "!",
          "oggmux", "!", "filesink", f"location={os.path.join(MEDIA, 'sound.ogg')}"], check=True)
@@ -98,6 +110,21 @@ class SurfaceDriver(E2ETestCase):
             return f"picture {picture} of {w}x{h} is not all {colour}: {shot.mean_colour(picture)}"
         return None
 
+    def thirds_wrong(self):
+        """None when the surface shows the thirds picture whole in its 16:9 rectangle between black bars."""
+        shot, w, h = self.client()
+        left, top, right, bottom = letterbox(w, h, 16, 9)
+        seam = left + (right - left) // 3
+        margin = 4  # scaling and chroma blur the edges
+        regions = [((0, 0, w, top), BLACK), ((0, bottom, w, h - bottom), BLACK),
+                   ((0, top, left, bottom - top), BLACK), ((right, top, w - right, bottom - top), BLACK),
+                   ((left + margin, top + margin, seam - left - 2 * margin, bottom - top - 2 * margin), BRIGHT),
+                   ((seam + margin, top + margin, right - seam - 2 * margin, bottom - top - 2 * margin), ORANGE)]
+        for region, colour in regions:
+            if region[2] > 0 and region[3] > 0 and not shot.is_uniform(region, colour, TOLERANCE):
+                return f"{region} of {w}x{h} is not all {colour}: {shot.mean_colour(region)}"
+        return None
+
     def wait_bars(self, aspect, timeout=10, colour=BRIGHT):
         wait_until(lambda: self.bars_wrong(aspect, colour) is None, timeout, f"wrong letterbox for {aspect}",
                    details=lambda: str(self.bars_wrong(aspect, colour)))
@@ -139,6 +166,45 @@ class Surface(SurfaceDriver):
         self.wait_bars((16, 9))
         time.sleep(0.5)  # the still picture stays
         self.assertIsNone(self.bars_wrong((16, 9)))
+
+    def test_a_still_picture_is_drawn_again_at_each_new_size(self):
+        player = self.start_player()
+        for still, name in [("paused", "thirds.mp4"), ("ended", "thirds-short.mp4")]:
+            with self.subTest(still=still):
+                self.open_and_play(name)
+                if still == "paused":
+                    self.command("Pausa", "graph paused", 1)
+                else:
+                    time.sleep(2)  # past its last frame
+                # Grown, then shrunk below the first size: never the old picture centred in black, nor a cut of it.
+                for size in [(1000, 700), (400, 300), (700, 260)]:
+                    self.desktop.xdotool("windowsize", str(player.main), *map(str, size))
+                    self.desktop.wait_until(lambda: self.desktop.client_geometry(player.main)[2:] == size,
+                                            message=f"the window did not take the size {size}")
+                    wait_until(lambda: self.thirds_wrong() is None, 10, f"the {still} picture at {size}",
+                               details=lambda: str(self.thirds_wrong()))
+                if still == "paused":
+                    # Playing on from there, the frames come at the size the still picture took.
+                    self.command("Play", "graph running", player.count("graph running") + 1)
+                    time.sleep(0.5)
+                    self.assertIsNone(self.thirds_wrong())
+
+    def test_the_player_learns_the_display_gl_without_loading_it(self):
+        # The probe beside the binary names the software GL of Xvfb ...
+        probe = os.path.join(os.path.dirname(player_binary()), "bivora-gl-probe")
+        player = self.start_player()
+        named = subprocess.run([probe], env=dict(self.desktop.env, QT_QPA_PLATFORM="xcb"), capture_output=True,
+                               text=True, timeout=30)
+        self.assertIn("llvmpipe", named.stdout)
+        # ... and the player, playing on the X11 output that this makes it choose, holds no GL driver.
+        self.open_and_play("wide.mp4")
+        player.wait_trace("graph running")
+        self.wait_bars((16, 9))
+        with open(f"/proc/{player.app.pid}/maps") as maps:
+            loaded = {line.split()[-1] for line in maps if "/" in line}
+        drivers = sorted(path for path in loaded if any(
+            name in os.path.basename(path) for name in ("_dri.so", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libgallium")))
+        self.assertEqual(drivers, [])
 
     def test_sound_only_leaves_the_surface_black(self):
         player = self.start_player()

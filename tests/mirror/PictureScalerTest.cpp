@@ -1,4 +1,4 @@
-// The mirror's own scaling: nearest pixel, only the visible part, and a new frame in the same picture repainted.
+// The mirror's own scaling: filtered both ways, upright, only the visible part, and each new frame repainted.
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -8,16 +8,18 @@
 
 namespace {
 
-// Top-down, every pixel its own colour: red is the column, green the row.
-std::unique_ptr<platform::Bitmap> Numbered(int width, int rows) {
+// Every pixel its own colour: red is the column times redStep, green the row times greenStep; top-down
+// unless bottomUp, where the rows lie in memory last first and the picture must come out the same.
+std::unique_ptr<platform::Bitmap> Numbered(int width, int rows, int redStep = 1, int greenStep = 1, bool bottomUp = false) {
     const std::size_t stride = platform::Bitmap::RowLength(width, 24);
     std::vector<std::uint8_t> bytes(stride * std::size_t(rows), 0);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x) {
-            bytes[std::size_t(y) * stride + std::size_t(x) * 3 + 2] = std::uint8_t(x);
-            bytes[std::size_t(y) * stride + std::size_t(x) * 3 + 1] = std::uint8_t(y);
+            const std::size_t row = std::size_t(bottomUp ? rows - 1 - y : y);
+            bytes[row * stride + std::size_t(x) * 3 + 2] = std::uint8_t(x * redStep);
+            bytes[row * stride + std::size_t(x) * 3 + 1] = std::uint8_t(y * greenStep);
         }
-    return platform::Bitmap::CreateFrom(width, -rows, 24, 1, bytes.data(), bytes.size());
+    return platform::Bitmap::CreateFrom(width, bottomUp ? rows : -rows, 24, 1, bytes.data(), bytes.size());
 }
 
 std::unique_ptr<platform::Bitmap> Plain(QRgb colour) {
@@ -32,13 +34,61 @@ std::unique_ptr<platform::Bitmap> Plain(QRgb colour) {
     return platform::Bitmap::CreateFrom(2, -2, 24, 1, bytes.data(), bytes.size());
 }
 
-TEST(PictureScaler, EachOutputPixelTakesTheSourcePixelUnderItsCentre) {
-    const auto bitmap = Numbered(3, 2);
+void ExpectNear(const QImage& image, int x, int y, int red, int green, const char* what, int blue = 0) {
+    const QRgb pixel = image.pixel(x, y);
+    EXPECT_NEAR(qRed(pixel), red, 2) << what << " at " << x << "," << y;
+    EXPECT_NEAR(qGreen(pixel), green, 2) << what << " at " << x << "," << y;
+    EXPECT_NEAR(qBlue(pixel), blue, 2) << what << " at " << x << "," << y;
+}
+
+// Enlarged, each pixel blends its neighbours in proportion: the corners keep the picture's corners, and in
+// between the colour steps evenly, top row at the top whichever order the rows have in memory.
+TEST(PictureScaler, AnEnlargedPictureIsBlendedBilinearlyAndUpright) {
+    for (bool bottomUp : {false, true}) {
+        const auto bitmap = Numbered(3, 2, 40, 60, bottomUp);
+        platform::PictureScaler scaler;
+        const QImage& image = scaler.Render(*bitmap, QRect(0, 0, 6, 4), QRect(0, 0, 6, 4));
+        ASSERT_EQ(image.size(), QSize(6, 4));
+        // 3 columns over 6: red 0..80 in five steps; 2 rows over 4: green 0..60 in three.
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) ExpectNear(image, x, y, 16 * x, 20 * y, bottomUp ? "bottom-up" : "top-down");
+    }
+}
+
+// Shrunk, each pixel is the mean of the pixels it covers, not one of them.
+TEST(PictureScaler, AShrunkPictureAveragesTheBlockUnderEachPixel) {
+    const auto bitmap = Numbered(4, 4, 40, 60);
     platform::PictureScaler scaler;
-    const QImage& image = scaler.Render(*bitmap, QRect(0, 0, 6, 4), QRect(0, 0, 6, 4));
-    ASSERT_EQ(image.size(), QSize(6, 4));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(image.pixel(x, y), qRgb(x / 2, y / 2, 0)) << x << "," << y;
+    const QImage& image = scaler.Render(*bitmap, QRect(0, 0, 2, 2), QRect(0, 0, 2, 2));
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    // Columns 0-1 average red 20, 2-3 red 100; rows 0-1 green 30, 2-3 green 150.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) ExpectNear(image, x, y, 20 + 80 * x, 30 + 120 * y, "box");
+}
+
+// Scaled and partly outside the window: what shows is exactly that part of the whole scaled picture.
+TEST(PictureScaler, AScaledPictureCutToTheWindowMatchesTheWholeOne) {
+    struct Case {
+        QSize picture;
+        QRect target;  // in the 50x30 window
+        bool bottomUp;
+    };
+    const Case cases[] = {{{64, 48}, {-30, -20, 160, 120}, true},   // enlarged
+                          {{64, 48}, {-30, -20, 160, 120}, false},
+                          {{300, 200}, {-13, -7, 100, 67}, false}}; // shrunk
+    for (const Case& c : cases) {
+        const QRect target = c.target;
+        const auto bitmap = Numbered(c.picture.width(), c.picture.height(), 3, 5, c.bottomUp);
+        platform::PictureScaler whole, cut;
+        const QImage full = whole.Render(*bitmap, QRect(QPoint(0, 0), target.size()), QRect(QPoint(0, 0), target.size()));
+        const QRect window(0, 0, 50, 30);
+        const QImage& part = cut.Render(*bitmap, target, window);
+        ASSERT_EQ(part.size(), (target & window).size());
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                ASSERT_EQ(part.pixel(x, y), full.pixel(x - target.left(), y - target.top()))
+                    << c.picture.width() << " wide, at " << x << "," << y;
+    }
 }
 
 TEST(PictureScaler, APictureLargerThanTheAreaIsCutToWhatShows) {
@@ -67,8 +117,9 @@ TEST(PictureScaler, AViewShowsEachNewFrameOfTheSameSize) {
             view.Picture().Assign(Plain(colour));
         }
         const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(image.pixel(0, 0), colour);
-        EXPECT_EQ(image.pixel(39, 29), colour);
+        // libyuv's bilinear weights sum to 127/128: a full channel comes out up to 2 levels lower.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(39, 29)})
+            ExpectNear(image, corner.x(), corner.y(), qRed(colour), qGreen(colour), "new frame", qBlue(colour));
     }
 }
 

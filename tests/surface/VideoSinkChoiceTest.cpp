@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using engine::VideoSinkKind;
@@ -32,6 +35,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", "gl", VideoSinkKind::Gl},
                       ChoiceCase{"AMD Radeon RX 580", "x11", VideoSinkKind::X11},
                       ChoiceCase{"AMD Radeon RX 580", "bogus", VideoSinkKind::Gl}));
+
+// The display's GL is asked (a helper process) only when the test seam leaves the choice open.
+TEST(SinkChoice, TheDisplayIsAskedOnlyWhenTheSeamLeavesTheChoiceOpen) {
+    struct Case {
+        const char* forced;
+        bool asked;
+        VideoSinkKind expected;
+    };
+    const Case cases[] = {{nullptr, true, VideoSinkKind::X11}, {"bogus", true, VideoSinkKind::X11},
+                          {"x11", false, VideoSinkKind::X11}, {"gl", false, VideoSinkKind::Gl}};
+    const char* before = std::getenv("BIVORA_TEST_VIDEO_SINK");
+    const std::string kept = before ? before : "";
+    for (const Case& c : cases) {
+        if (c.forced) setenv("BIVORA_TEST_VIDEO_SINK", c.forced, 1);
+        else unsetenv("BIVORA_TEST_VIDEO_SINK");
+        int asked = 0;
+        const auto kind = engine::ChooseVideoSinkForDisplay([&] {
+            ++asked;
+            return std::string("llvmpipe (LLVM 15.0.6, 256 bits)");
+        });
+        EXPECT_EQ(asked, c.asked ? 1 : 0) << (c.forced ? c.forced : "-");
+        EXPECT_EQ(engine::VideoSinkChoiceAsksGl(), c.asked) << (c.forced ? c.forced : "-");
+        EXPECT_EQ(kind, c.expected) << (c.forced ? c.forced : "-");
+    }
+    if (before) setenv("BIVORA_TEST_VIDEO_SINK", kept.c_str(), 1);
+    else unsetenv("BIVORA_TEST_VIDEO_SINK");
+}
 
 // Both renderers are sinks with one input and no output, as the render expects of a provider's sink.
 TEST(VideoRenderer, EachKindIsAMarkedSinkWithOneInput) {

@@ -1,0 +1,37 @@
+// The mirror's scaling of one frame at paint time against the nearest-pixel scaler it replaced, same sizes.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/BaselineRatio.h"
+#include "bench/baseline/NearestPictureScaler.h"
+#include "platform/PictureScaler.h"
+
+namespace {
+
+std::unique_ptr<platform::Bitmap> Frame(int width, int rows) {
+    std::vector<std::uint8_t> bytes(platform::Bitmap::RowLength(width, 24) * std::size_t(rows));
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 13);
+    return platform::Bitmap::CreateFrom(width, -rows, 24, 1, bytes.data(), bytes.size());
+}
+
+// Arguments: frame width and height, window width and height.
+void ScaleMirrorFrame(benchmark::State& state) {
+    const auto frame = Frame(int(state.range(0)), int(state.range(1)));
+    const QRect window(0, 0, int(state.range(2)), int(state.range(3)));
+    bench::NearestPictureScaler nearest;
+    platform::PictureScaler filtered;
+    bench::RunAgainstBaseline(
+        state, [&] { benchmark::DoNotOptimize(nearest.Render(*frame, window, window).constBits()); },
+        [&] { benchmark::DoNotOptimize(filtered.Render(*frame, window, window).constBits()); });
+}
+
+} // namespace
+
+BENCHMARK(ScaleMirrorFrame)
+    ->Args({1920, 1080, 1280, 1024})
+    ->Args({1920, 1080, 500, 294})
+    ->Args({1280, 720, 1280, 1024})
+    ->Args({1280, 720, 1920, 1080})
+    ->Args({3840, 2160, 1280, 1024})
+    ->Unit(benchmark::kMillisecond);

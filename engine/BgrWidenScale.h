@@ -1,0 +1,39 @@
+// One frame of packed 24-bit BGR to 32-bit BGRx at any size, by libyuv, its rows split over a few threads.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct PixelPlane {
+  const std::uint8_t* bytes = nullptr;
+  int stride = 0;
+  int width = 0;
+  int rows = 0;
+};
+
+struct PixelTarget {
+  std::uint8_t* bytes = nullptr;
+  int stride = 0;
+  int width = 0;
+  int rows = 0;
+};
+
+class BgrWidenScale {
+public:
+  explicit BgrWidenScale(unsigned threads) : m_threads(threads < 1 ? 1 : threads) {}
+
+  // At the same size only widened; larger bilinear, smaller a box average. The fourth byte is 0xff.
+  void Run(const PixelPlane& source, const PixelTarget& target);
+
+private:
+  // Output rows [first, last) of target from source, with scratch for the source rows they read.
+  static void RunRows(const PixelPlane& source, const PixelTarget& target, int first, int last,
+                      std::vector<std::uint8_t>& scratch);
+
+  unsigned m_threads;
+  std::vector<std::vector<std::uint8_t>> m_scratch;  // one per thread, kept from frame to frame
+};
+
+}  // namespace engine
