@@ -1,6 +1,8 @@
 #include "platform/GlRenderer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -16,6 +18,13 @@ namespace {
 
 // Mesa makes a context in well under a second; a driver that hangs must not hold the first video up for long.
 constexpr int kProbeMilliseconds = 5000;
+
+// Installed, the helper lives under libexec; in the build tree, beside the binary.
+QString ProbePath() {
+    const QDir binary(QCoreApplication::applicationDirPath());
+    const QString installed = binary.filePath(QStringLiteral(BIVORA_INSTALLED_PROBE_DIR "/") + kGlProbeName);
+    return QFileInfo(installed).isExecutable() ? installed : binary.filePath(kGlProbeName);
+}
 
 } // namespace
 
@@ -38,7 +47,7 @@ void GlRendererProbe::Start() {
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // It runs while the windows come up and shares their cores: it yields to them.
     process_->setChildProcessModifier([] { (void)nice(10); });
-    process_->start(QCoreApplication::applicationDirPath() + "/" + kGlProbeName, {});
+    process_->start(ProbePath(), {});
 }
 
 std::string GlRendererProbe::Name() {

@@ -33,7 +33,7 @@ private:
 // The same, found in this process by making a context: what the helper process runs.
 std::string GlRendererNameHere();
 
-// The helper's file name, beside the program's binary.
+// The helper's file name.
 inline constexpr const char* kGlProbeName = "bivora-gl-probe";
 
 } // namespace platform
