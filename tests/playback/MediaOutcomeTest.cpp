@@ -44,11 +44,12 @@ TEST_P(MediaOutcome, OpenLeavesTheGraphAsItsOutcomeSaysAndTheNextOpenWorks) {
         break;
     case Outcome::Partial: {
         playback::OpenInFreshGraph(recorded.graph, path, JournalDialogs(recorded.journal, true));
-        // Cleared (the stop is the clear's), then told what was left out; nothing asks or plays.
+        // Cleared (the stop is the clear's), then told which kind of stream kept the file from
+        // being opened; nothing asks or plays.
         ASSERT_GE(recorded.journal.size(), 3u);
         const std::vector<std::string> tail(recorded.journal.end() - 3, recorded.journal.end());
         EXPECT_THAT(tail, ::testing::ElementsAre("listener file-rendered", "listener stop",
-                                                 "information " + engine::ResultText(engine::result::PartialRender)));
+                                                 "information " + engine::ResultText(engine::result::AudioNotRendered)));
         std::vector<std::string> names;
         for (const engine::Filter& filter : recorded.graph.Graph()->Filters()) names.push_back(filter.Name());
         EXPECT_THAT(names, ::testing::ElementsAre("dsVideoWindowex", "SampleGrabber"));
