@@ -83,6 +83,8 @@ private:
                                          bool video);
   HResult TakeStream(GstPad* decoded);
   std::optional<Filter> AddUprightStep(GstPad* decoded);
+  // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
+  PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
   HResult LinkVideoStream(GstPad* decoded);
   HResult LinkAudioStream(GstPad* decoded);
   void WatchVideoSize(const Filter& renderer);

@@ -33,6 +33,12 @@ void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer data) {
       ->PostRenderNotice({RenderNotice::Kind::StreamUnrendered, nullptr, 0, result::UnsupportedStream, KindOfCaps(caps)});
 }
 
+// libav's GIF demuxer never ends a file: past its last frame it reads the end of the file again in a
+// tight loop for as long as the graph exists. So decodebin leaves GIF undecoded, for the video branch.
+gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+  return !(caps && !gst_caps_is_empty(caps) && gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/gif"));
+}
+
 void ConnectDecoderSignal(GstElement* decoder, const char* signal, GCallback handler, const MailboxRef& mailbox) {
   g_signal_connect_data(decoder, signal, handler, new MailboxRef(mailbox),
                         [](gpointer data, GClosure*) { delete static_cast<MailboxRef*>(data); },
@@ -74,6 +80,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
   ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), m_mailbox);
+  g_signal_connect(decoder->get(), "autoplug-continue", G_CALLBACK(&OnAutoplugContinue), nullptr);
 
   m_mailbox->BeginRender();
   HResult answer = result::Ok;
@@ -156,10 +163,15 @@ std::optional<std::size_t> EngineGraph::LinkFirstOf(std::vector<RenderNotice>& o
   for (std::size_t index : candidates) {
     GstPad* pad = offered[index].pad.get();
     if (video) {
-      auto upright = AddUprightStep(pad);
+      std::vector<Filter> head;
+      PadPtr decodedPicture = AddStillPictureDecoder(pad, head);
+      GstPad* picture = decodedPicture ? decodedPicture.get() : pad;
+      auto upright = AddUprightStep(picture);
+      if (upright) head.push_back(*upright);
       PadPtr uprightOutput(upright ? gst_element_get_static_pad(upright->get(), "src") : nullptr);
-      if (Succeeded(LinkVideoStream(uprightOutput ? uprightOutput.get() : pad))) {
-        if (upright) gst_element_sync_state_with_parent(upright->get());  // its branch is ready downstream
+      if (Succeeded(LinkVideoStream(uprightOutput ? uprightOutput.get() : picture))) {
+        // Downstream first: the rest of the branch is ready.
+        for (auto it = head.rbegin(); it != head.rend(); ++it) gst_element_sync_state_with_parent(it->get());
         return index;
       }
     } else if (Succeeded(LinkAudioStream(pad))) {

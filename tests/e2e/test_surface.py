@@ -66,6 +66,11 @@ def setUpModule():
         out.write(turned)
 
 
+    # GStreamer has no GIF encoder on Debian 12: ImageMagick (the harness's screenshot tool) makes one.
+    subprocess.run(["convert", "-size", "320x240", "-delay", "10", "xc:red", "xc:lime", "xc:blue", "-loop", "0",
+                    os.path.join(MEDIA, "animated.gif")], check=True)
+
+
 def tearDownModule():
     shutil.rmtree(MEDIA, ignore_errors=True)
 
@@ -195,6 +200,15 @@ class Surface(SurfaceDriver):
             return None if shot.is_uniform(None, BRIGHT, TOLERANCE) else shot.mean_colour()
         wait_until(lambda: mirror_wrong() is None, 10, "the mirror does not show the film",
                    details=lambda: f"mean colour {mirror_wrong()}")
+
+    def test_an_animated_gif_shows_its_first_picture(self):
+        player = self.start_player()
+        self.open_and_play("animated.gif")
+        player.wait_trace("graph running")
+        self.wait_bars((4, 3), colour=(255, 0, 0))
+        # The picture stays once the file has ended: another command still gets its answer.
+        self.command("Pausa", "graph paused", 1)
+        self.wait_bars((4, 3), colour=(255, 0, 0))
 
     def test_a_turned_clip_shows_upright_in_portrait_with_bars_at_the_sides(self):
         player = self.start_player()

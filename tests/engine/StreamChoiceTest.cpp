@@ -127,7 +127,7 @@ TEST(StreamChoice, ATurnedClipReachesTapAndRendererUpright) {
 }
 
 // The GIF demuxer of libav never finishes a file; the picture must come and the graph end.
-TEST(StreamChoice, DISABLED_AnAnimatedGifShowsItsPictureAndEnds) {
+TEST(StreamChoice, AnAnimatedGifShowsItsPictureAndEnds) {
   if (!std::filesystem::exists(MediaPath("animated.gif"))) GTEST_SKIP() << "no GIF maker (ImageMagick) installed";
   auto provided = MakeProvidedGraph();
   ASSERT_EQ(provided.graph->RenderFile(MediaPath("animated.gif")), result::Ok);
