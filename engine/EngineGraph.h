@@ -79,7 +79,8 @@ private:
   HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
   HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
   // Links the first candidate that takes a branch; returns its index in offered, or none.
-  std::optional<std::size_t> LinkFirstOf(std::vector<RenderNotice>& offered, const std::vector<std::size_t>& candidates,
+  std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,
+                                         const std::vector<std::size_t>& candidates,
                                          bool video);
   HResult TakeStream(GstPad* decoded);
   std::optional<Filter> AddUprightStep(GstPad* decoded);

@@ -108,7 +108,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
 HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadline) {
   // How long a bin gets to recover from an inner error (it tries the next element in milliseconds).
   constexpr auto kRecovery = std::chrono::seconds(1);
-  // decodebin offers every stream before it says there are no more: they are chosen among then.
+  // decodebin offers every stream before it says there are no more: they are chosen among them.
   std::vector<RenderNotice> offered;
   RenderTally tally;
   std::optional<HResult> innerError;
@@ -158,7 +158,7 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
   return RenderOutcome(tally);
 }
 
-std::optional<std::size_t> EngineGraph::LinkFirstOf(std::vector<RenderNotice>& offered,
+std::optional<std::size_t> EngineGraph::LinkFirstOf(const std::vector<RenderNotice>& offered,
                                                     const std::vector<std::size_t>& candidates, bool video) {
   for (std::size_t index : candidates) {
     GstPad* pad = offered[index].pad.get();
