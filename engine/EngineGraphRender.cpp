@@ -124,7 +124,6 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
         break;
       case RenderNotice::Kind::StreamUnrendered:
         // Undecodable text or data matters to no one; undecodable sound or picture does.
-        tally.anyStream = true;
         tally.videoUndecodable = tally.videoUndecodable || notice->streamKind == StreamKind::Video;
         tally.audioUndecodable = tally.audioUndecodable || notice->streamKind == StreamKind::Audio;
         break;
@@ -144,7 +143,6 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
     // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
     m_branches.push_back({ShareObject(notice.pad.get()), notice.blockProbe});
   }
-  tally.anyStream = tally.anyStream || !offered.empty();
   const auto video = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Video), true);
   const auto audio = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Audio), false);
   tally.videoRendered = video.has_value();

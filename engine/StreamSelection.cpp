@@ -39,8 +39,9 @@ std::vector<std::size_t> BranchCandidates(const std::vector<StreamOffer>& offers
 }
 
 HResult RenderOutcome(const RenderTally& tally) {
+  // Nothing to play: no decoder for the sound or the picture, or only text and data that nothing presents.
   if (!tally.videoRendered && !tally.audioRendered)
-    return tally.anyStream ? result::UnsupportedStream : result::NoRenderer;
+    return tally.videoUndecodable || tally.audioUndecodable ? result::UnsupportedStream : result::NoRenderer;
   if (tally.videoUndecodable && !tally.videoRendered) return result::VideoNotRendered;
   if (tally.audioUndecodable && !tally.audioRendered) return result::AudioNotRendered;
   return result::Ok;

@@ -31,7 +31,6 @@ struct RenderTally {
   bool audioRendered = false;
   bool videoUndecodable = false;  // a video stream came that could not be decoded or linked
   bool audioUndecodable = false;
-  bool anyStream = false;         // the file had at least one stream, playable or not
 };
 
 // 0 when what could be played is all there is to play; a kind left out means the file is not played;

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Media, StreamChoice,
     ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, ""},
                       ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, ""},
-                      ChoiceCase{"subtitles-only.mkv", result::UnsupportedStream, false, 0, 0, ""},
+                      ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, ""},
                       ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002"},
                       ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003"},
                       ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0, "/003"},
