@@ -18,6 +18,7 @@ namespace engine {
 
 class EngineMailbox;
 struct RenderNotice;
+struct RenderTally;
 
 enum class GraphState { Stopped, Paused, Running };
 
@@ -38,7 +39,8 @@ public:
   HResult DisconnectAll(const Filter& filter);
 
   // Builds the graph for a file and returns once every stream is linked or has failed; the graph is
-  // then stopped. 0: all streams rendered; PartialRender: some left out; failure code otherwise.
+  // then stopped. One video and one audio stream are played, the others taken and discarded.
+  // 0: rendered; VideoNotRendered or AudioNotRendered: that kind cannot be played; failure otherwise.
   HResult RenderFile(const std::string& utf8Path,
                      std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
 
@@ -75,7 +77,15 @@ private:
   HResult PrepareForRender();
   HResult AddOwnElement(const Filter& filter, std::string_view name);
   HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
-  HResult LinkDecodedStream(RenderNotice&& notice);
+  HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
+  // Links the first candidate that takes a branch; returns its index in offered, or none.
+  std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,
+                                         const std::vector<std::size_t>& candidates,
+                                         bool video);
+  HResult TakeStream(GstPad* decoded);
+  std::optional<Filter> AddUprightStep(GstPad* decoded);
+  // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
+  PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
   HResult LinkVideoStream(GstPad* decoded);
   HResult LinkAudioStream(GstPad* decoded);
   void WatchVideoSize(const Filter& renderer);

@@ -4,6 +4,7 @@
 #include "engine/DecoderThreads.h"
 #include "engine/EngineMailbox.h"
 #include "engine/MediaSource.h"
+#include "engine/StreamSelection.h"
 
 #include <algorithm>
 
@@ -27,9 +28,15 @@ void OnNoMorePads(GstElement*, gpointer data) {
   (*static_cast<MailboxRef*>(data))->PostRenderNotice({RenderNotice::Kind::NoMorePads, nullptr, 0, result::Ok});
 }
 
-void OnUnknownType(GstElement*, GstPad*, GstCaps*, gpointer data) {
+void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer data) {
   (*static_cast<MailboxRef*>(data))
-      ->PostRenderNotice({RenderNotice::Kind::StreamUnrendered, nullptr, 0, result::UnsupportedStream});
+      ->PostRenderNotice({RenderNotice::Kind::StreamUnrendered, nullptr, 0, result::UnsupportedStream, KindOfCaps(caps)});
+}
+
+// libav's GIF demuxer never ends a file: past its last frame it reads the end of the file again in a
+// tight loop for as long as the graph exists. So decodebin leaves GIF undecoded, for the video branch.
+gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+  return !(caps && !gst_caps_is_empty(caps) && gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/gif"));
 }
 
 void ConnectDecoderSignal(GstElement* decoder, const char* signal, GCallback handler, const MailboxRef& mailbox) {
@@ -73,6 +80,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
   ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), m_mailbox);
+  g_signal_connect(decoder->get(), "autoplug-continue", G_CALLBACK(&OnAutoplugContinue), nullptr);
 
   m_mailbox->BeginRender();
   HResult answer = result::Ok;
@@ -100,8 +108,9 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
 HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadline) {
   // How long a bin gets to recover from an inner error (it tries the next element in milliseconds).
   constexpr auto kRecovery = std::chrono::seconds(1);
-  int linked = 0;
-  bool unrendered = false;
+  // decodebin offers every stream before it says there are no more: they are chosen among them.
+  std::vector<RenderNotice> offered;
+  RenderTally tally;
   std::optional<HResult> innerError;
   auto recoveryEnd = deadline;
   for (;;) {
@@ -113,30 +122,77 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
         if (!innerError) recoveryEnd = std::chrono::steady_clock::now() + kRecovery;
         innerError = notice->code;
         break;
-      case RenderNotice::Kind::StreamUnrendered: unrendered = true; break;
+      case RenderNotice::Kind::StreamUnrendered:
+        // Undecodable text or data matters to no one; undecodable sound or picture does.
+        tally.videoUndecodable = tally.videoUndecodable || notice->streamKind == StreamKind::Video;
+        tally.audioUndecodable = tally.audioUndecodable || notice->streamKind == StreamKind::Audio;
+        break;
       case RenderNotice::Kind::PadAdded:
         innerError.reset();  // the stream came after all
-        if (Succeeded(LinkDecodedStream(std::move(*notice)))) ++linked;
-        else unrendered = true;
+        offered.push_back(std::move(*notice));
         break;
-      case RenderNotice::Kind::NoMorePads:
-        if (linked == 0) return unrendered ? result::UnsupportedStream : result::NoRenderer;
-        return unrendered ? result::PartialRender : result::Ok;
+      case RenderNotice::Kind::NoMorePads: return LinkOfferedStreams(offered, tally);
     }
   }
 }
 
-HResult EngineGraph::LinkDecodedStream(RenderNotice&& notice) {
-  GstPad* pad = notice.pad.get();
-  // Kept as the branch's entry either way: the block holds the stream while the graph is stopped.
-  m_branches.push_back({std::move(notice.pad), notice.blockProbe});
-  CapsPtr caps(gst_pad_get_current_caps(pad));
-  if (!caps) caps.reset(gst_pad_query_caps(pad, nullptr));
-  const char* media = caps && !gst_caps_is_empty(caps.get())
-                          ? gst_structure_get_name(gst_caps_get_structure(caps.get(), 0)) : "";
-  if (g_str_has_prefix(media, "video/")) return LinkVideoStream(pad);
-  if (g_str_has_prefix(media, "audio/")) return LinkAudioStream(pad);
-  return result::UnsupportedStream;
+HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally) {
+  std::vector<StreamOffer> offers;
+  for (auto& notice : offered) {
+    offers.push_back({KindOfPad(notice.pad.get()), MarkedDefault(notice.pad.get())});
+    // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
+    m_branches.push_back({ShareObject(notice.pad.get()), notice.blockProbe});
+  }
+  const auto video = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Video), true);
+  const auto audio = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Audio), false);
+  tally.videoRendered = video.has_value();
+  tally.audioRendered = audio.has_value();
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    if (offers[i].kind == StreamKind::Video && !tally.videoRendered) tally.videoUndecodable = true;
+    if (offers[i].kind == StreamKind::Audio && !tally.audioRendered) tally.audioUndecodable = true;
+    if (i == video || i == audio) continue;
+    TakeStream(offered[i].pad.get());
+  }
+  return RenderOutcome(tally);
+}
+
+std::optional<std::size_t> EngineGraph::LinkFirstOf(const std::vector<RenderNotice>& offered,
+                                                    const std::vector<std::size_t>& candidates, bool video) {
+  for (std::size_t index : candidates) {
+    GstPad* pad = offered[index].pad.get();
+    if (video) {
+      std::vector<Filter> head;
+      PadPtr decodedPicture = AddStillPictureDecoder(pad, head);
+      GstPad* picture = decodedPicture ? decodedPicture.get() : pad;
+      auto upright = AddUprightStep(picture);
+      if (upright) head.push_back(*upright);
+      PadPtr uprightOutput(upright ? gst_element_get_static_pad(upright->get(), "src") : nullptr);
+      if (Succeeded(LinkVideoStream(uprightOutput ? uprightOutput.get() : picture))) {
+        // Downstream first: the rest of the branch is ready.
+        for (auto it = head.rbegin(); it != head.rend(); ++it) gst_element_sync_state_with_parent(it->get());
+        return index;
+      }
+    } else if (Succeeded(LinkAudioStream(pad))) {
+      return index;
+    }
+    // Free again, so that the stream can be taken like any other left out.
+    if (PadPtr peer{gst_pad_get_peer(pad)}) gst_pad_unlink(pad, peer.get());
+  }
+  return std::nullopt;
+}
+
+// A stream nobody plays still has to flow, or it would hold the others back: it ends in a sink of ours
+// that keeps the clock, like the played ones, but never holds the graph's preroll.
+HResult EngineGraph::TakeStream(GstPad* decoded) {
+  if (gst_pad_is_linked(decoded)) return result::AlreadyConnected;
+  auto sink = Filter::Make("fakesink");
+  if (!sink) return result::ComponentMissing;
+  g_object_set(sink->get(), "sync", TRUE, "async", FALSE, "enable-last-sample", FALSE, nullptr);
+  AddOwnElement(*sink, "Unused Stream");
+  PadPtr input(gst_element_get_static_pad(sink->get(), "sink"));
+  if (gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK) return result::CannotConnect;
+  gst_element_sync_state_with_parent(sink->get());
+  return result::Ok;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/EngineEvent.h"
 #include "engine/GstPtr.h"
 #include "engine/ResultCodes.h"
+#include "engine/StreamSelection.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@ struct RenderNotice {
   PadPtr pad;              // PadAdded: the decoded stream's pad, already blocked
   gulong blockProbe = 0;   // PadAdded: the id of that block
   HResult code = result::Ok;  // Error
+  StreamKind streamKind = StreamKind::Other;  // StreamUnrendered: what the stream was
 };
 
 class EngineMailbox : public std::enable_shared_from_this<EngineMailbox> {

@@ -12,7 +12,9 @@ namespace result {
 inline constexpr HResult Ok = 0;
 inline constexpr HResult NoEngineGraph = 1;
 inline constexpr HResult DuplicateName = 0x0004022D;
-inline constexpr HResult PartialRender = 0x00040258;
+// A file of which one kind of stream cannot be played: it is not played at all.
+inline constexpr HResult VideoNotRendered = 0x00040257;
+inline constexpr HResult AudioNotRendered = 0x00040258;
 inline constexpr HResult Failure = static_cast<HResult>(0x80004005);
 inline constexpr HResult NotImplemented = static_cast<HResult>(0x80004001);
 inline constexpr HResult Pointer = static_cast<HResult>(0x80004003);

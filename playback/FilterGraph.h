@@ -35,7 +35,7 @@ public:
 
     // Stops the engine graph and takes out everything but the providers' filters. Nothing when inactive.
     void ClearGraph();
-    // 0 or a positive code (some stream left out); 1 when inactive; throws on a failure code.
+    // 0 or a positive code (a kind of stream that cannot be played); 1 when inactive; throws on a failure code.
     std::int32_t RenderFile(const std::u16string& path);
     std::int32_t RenderFile(const std::string& utf8Path);
     // How long a render may wait for the file's streams (10 s; tests that open hundreds of bad files shorten it).

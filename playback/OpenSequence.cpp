@@ -23,7 +23,7 @@ void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const Ope
         dialogs.errorBox("Errore", engine::ResultText(rendered));
         graph.ClearGraph();
     } else {
-        // A partial render would otherwise look as if the command had done nothing.
+        // The file is not played; without a word the command would look as if it had done nothing.
         graph.ClearGraph();
         dialogs.information(engine::ResultText(rendered));
     }

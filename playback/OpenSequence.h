@@ -18,7 +18,8 @@ struct OpenOutcomeDialogs {
 OpenOutcomeDialogs ProgramDialogs();
 
 // Deactivate, clear, activate, render; then 0: ready box, question, Yes runs; 1: error box and clear;
-// another positive code: clear and say what was left out. A render failure propagates.
+// another positive code: clear and say which kind of stream kept the file from being opened. A render
+// failure propagates.
 void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const OpenOutcomeDialogs& dialogs);
 
 } // namespace playback

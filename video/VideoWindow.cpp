@@ -107,8 +107,9 @@ void TDSVideoWindowEx2::PlaceRendererWindow() {
         if (rectangle) area = QRect(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
                                     rectangle->bottom - rectangle->top);
     } else {
-        // Window presentation: the picture stretched over the whole surface, once the graph has played.
-        visible = rendererWindowShown_;
+        // Window presentation: the picture stretched over the whole surface, once the graph has played;
+        // with no video reaching the renderer there is nothing to show and the surface stays black.
+        visible = rendererWindowShown_ && renderer_->AsFilter().IsConnected();
     }
     rendererWindow_->PlaceNow(area);
     const QSize pixels = rendererWindow_->DeviceSize();

@@ -4,6 +4,7 @@ stretched fallback, and the screen saver held off while a video plays."""
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,6 +55,32 @@ def setUpModule():
     subprocess.run(
         ["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=800", "!", "audioconvert", "!", "vorbisenc", "!",
          "oggmux", "!", "filesink", f"location={os.path.join(MEDIA, 'sound.ogg')}"], check=True)
+
+
+    # A white film with a subtitle track, and a white landscape clip that its track matrix turns upright
+    # to portrait (mp4mux writes no orientation: the matrix a, b, c, d becomes 0, 1, -1, 0).
+    srt = os.path.join(MEDIA, "subtitles.srt")
+    with open(srt, "w") as out:
+        out.write("1\n00:00:00,500 --> 00:00:20,000\nUna riga di testo\n")
+    subprocess.run(
+        ["gst-launch-1.0", "-q", "videotestsrc", "pattern=white", "num-buffers=900", "!",
+         "video/x-raw,width=320,height=180,framerate=30/1,format=I420", "!",
+         "x264enc", "speed-preset=ultrafast", "key-int-max=30", "!", "h264parse", "!", "matroskamux", "name=mux", "!",
+         "filesink", f"location={os.path.join(MEDIA, 'subtitled.mkv')}",
+         "filesrc", f"location={srt}", "!", "subparse", "!", "mux."], check=True)
+    with open(os.path.join(MEDIA, "wide.mp4"), "rb") as source:
+        data = source.read()
+    turned = re.sub(rb"(tkhd.{40})\x00\x01\x00\x00\x00{12}\x00\x01\x00\x00",
+                    lambda m: m.group(1) + bytes.fromhex("00000000 00010000 00000000 ffff0000 00000000"),
+                    data, count=1, flags=re.S)
+    assert turned != data, "no track matrix to turn"
+    with open(os.path.join(MEDIA, "portrait.mp4"), "wb") as out:
+        out.write(turned)
+
+
+    # GStreamer has no GIF encoder on Debian 12: ImageMagick (the harness's screenshot tool) makes one.
+    subprocess.run(["convert", "-size", "320x240", "-delay", "10", "xc:red", "xc:lime", "xc:blue", "-loop", "0",
+                    os.path.join(MEDIA, "animated.gif")], check=True)
 
 
 def tearDownModule():
@@ -206,12 +233,54 @@ class Surface(SurfaceDriver):
             name in os.path.basename(path) for name in ("_dri.so", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libgallium")))
         self.assertEqual(drivers, [])
 
+    def viewable_children(self, window):
+        """The X windows inside a window that are mapped and viewable (the renderer's, when shown)."""
+        tree = self.desktop._run(["xwininfo", "-tree", "-id", str(window)]).stdout.decode()
+        ids = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, flags=re.M)
+        return [child for child in ids
+                if "IsViewable" in self.desktop._run(["xwininfo", "-id", child], check=False).stdout.decode()]
+
     def test_sound_only_leaves_the_surface_black(self):
         player = self.start_player()
         self.open_and_play("sound.ogg")
         player.wait_trace("graph running")
         time.sleep(0.5)
         self.wait_surface(BLACK)
+        # No renderer window over the surface: mapped and never painted, it would keep whatever was
+        # on the screen there (the confirmation box).
+        self.assertEqual(self.viewable_children(player.main), [])
+        # The check sees the renderer's window when there is a picture.
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.assertNotEqual(self.viewable_children(player.main), [])
+
+    def test_a_film_with_subtitles_plays_in_both_windows(self):
+        player = self.start_player()
+        self.open_and_play("subtitled.mkv")
+        player.wait_trace("graph running")
+        self.wait_bars((16, 9))
+
+        def mirror_wrong():
+            x, y, w, h = self.desktop.client_geometry(player.mirror)
+            shot = self.desktop.screenshot().crop(x, y, w, h)
+            return None if shot.is_uniform(None, BRIGHT, TOLERANCE) else shot.mean_colour()
+        wait_until(lambda: mirror_wrong() is None, 10, "the mirror does not show the film",
+                   details=lambda: f"mean colour {mirror_wrong()}")
+
+    def test_an_animated_gif_shows_its_first_picture(self):
+        player = self.start_player()
+        self.open_and_play("animated.gif")
+        player.wait_trace("graph running")
+        self.wait_bars((4, 3), colour=(255, 0, 0))
+        # The picture stays once the file has ended: another command still gets its answer.
+        self.command("Pausa", "graph paused", 1)
+        self.wait_bars((4, 3), colour=(255, 0, 0))
+
+    def test_a_turned_clip_shows_upright_in_portrait_with_bars_at_the_sides(self):
+        player = self.start_player()
+        self.open_and_play("portrait.mp4")
+        player.wait_trace("graph running")
+        self.wait_bars((9, 16))
 
     def test_a_right_click_on_the_picture_opens_the_menu(self):
         player = self.start_player()

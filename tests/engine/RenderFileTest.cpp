@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"audio-only.ogg", result::Ok, false},
                       RenderCase{"odd-321x241.webm", result::Ok, true},
                       RenderCase{"size-change.mkv", result::Ok, true},
-                      RenderCase{"partial.mkv", result::PartialRender, true},
+                      RenderCase{"partial.mkv", result::AudioNotRendered, true},
                       RenderCase{"no-such-file.mp4", result::FileNotFound, false},
                       RenderCase{"empty.mp4", result::InvalidFileFormat, false},
                       RenderCase{"text.mp4", result::InvalidFileFormat, false},

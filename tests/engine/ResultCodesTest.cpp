@@ -11,7 +11,8 @@ using namespace engine;
 
 namespace {
 const HResult kTableCodes[] = {
-    result::Ok, result::NoEngineGraph, result::DuplicateName, result::PartialRender, result::Failure,
+    result::Ok, result::NoEngineGraph, result::DuplicateName, result::VideoNotRendered,
+    result::AudioNotRendered, result::Failure,
     result::NotImplemented, result::Pointer, result::FileNotFound, result::PathNotFound, result::AccessDenied,
     result::InvalidData, result::OutOfMemory, result::ReadFault, result::InvalidArgument, result::IsDirectory,
     result::TimedOut, result::ComponentMissing, result::AlreadyConnected, result::NotConnected, result::NotFound,
@@ -32,11 +33,13 @@ TEST(ResultCodes, EveryCodeHasItsOwnShortText) {
 }
 
 TEST(ResultCodes, KnownNumbersAndKinds) {
-  EXPECT_EQ(result::PartialRender, 0x00040258);
+  EXPECT_EQ(result::VideoNotRendered, 0x00040257);
+  EXPECT_EQ(result::AudioNotRendered, 0x00040258);
   EXPECT_EQ(static_cast<std::uint32_t>(result::FileNotFound), 0x80070002u);
   EXPECT_EQ(static_cast<std::uint32_t>(result::TimedOut), 0x800705B4u);
   EXPECT_FALSE(Failed(result::Ok));
-  EXPECT_FALSE(Failed(result::PartialRender));
+  EXPECT_FALSE(Failed(result::VideoNotRendered));
+  EXPECT_FALSE(Failed(result::AudioNotRendered));
   EXPECT_TRUE(Failed(result::Failure));
 }
 
@@ -61,5 +64,5 @@ TEST(EngineError, RecordsWhereItWasRaised) {
   EDirectShowException error(result::Failure);
   EXPECT_EQ(error.Where().line(), static_cast<std::uint_least32_t>(line));
   EXPECT_THROW(ThrowIfFailed(result::Failure), EDirectShowException);
-  EXPECT_EQ(ThrowIfFailed(result::PartialRender), result::PartialRender);
+  EXPECT_EQ(ThrowIfFailed(result::AudioNotRendered), result::AudioNotRendered);
 }

@@ -18,6 +18,7 @@ enum class Outcome { Rendered, Partial, Fails };
 struct MediaCase {
     const char* file;
     Outcome outcome;
+    engine::HResult partialCode = engine::result::Ok;  // Partial: which kind of stream kept the file out
 };
 
 std::string HexCode(engine::HResult code) {
@@ -44,11 +45,12 @@ TEST_P(MediaOutcome, OpenLeavesTheGraphAsItsOutcomeSaysAndTheNextOpenWorks) {
         break;
     case Outcome::Partial: {
         playback::OpenInFreshGraph(recorded.graph, path, JournalDialogs(recorded.journal, true));
-        // Cleared (the stop is the clear's), then told what was left out; nothing asks or plays.
+        // Cleared (the stop is the clear's), then told which kind of stream kept the file from
+        // being opened; nothing asks or plays.
         ASSERT_GE(recorded.journal.size(), 3u);
         const std::vector<std::string> tail(recorded.journal.end() - 3, recorded.journal.end());
         EXPECT_THAT(tail, ::testing::ElementsAre("listener file-rendered", "listener stop",
-                                                 "information " + engine::ResultText(engine::result::PartialRender)));
+                                                 "information " + engine::ResultText(media.partialCode)));
         std::vector<std::string> names;
         for (const engine::Filter& filter : recorded.graph.Graph()->Filters()) names.push_back(filter.Name());
         EXPECT_THAT(names, ::testing::ElementsAre("dsVideoWindowex", "SampleGrabber"));
@@ -96,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(GeneratedFiles, MediaOutcome,
                                            MediaCase{"does-not-exist.mp4", Outcome::Fails},
                                            MediaCase{"empty.mp4", Outcome::Fails},
                                            MediaCase{"text.mp4", Outcome::Fails},
-                                           MediaCase{"partial.mkv", Outcome::Partial},
+                                           MediaCase{"partial.mkv", Outcome::Partial, engine::result::AudioNotRendered},
+                                           MediaCase{"partial-video.mkv", Outcome::Partial,
+                                                     engine::result::VideoNotRendered},
+                                           MediaCase{"vp8-vorbis-srt.mkv", Outcome::Rendered},
+                                           MediaCase{"subtitles-only.mkv", Outcome::Fails},
                                            MediaCase{"undecodable.mkv", Outcome::Fails}),
                          [](const ::testing::TestParamInfo<MediaCase>& info) {
                              std::string name = info.param.file;
