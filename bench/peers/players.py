@@ -138,8 +138,7 @@ class Play:
             ended = False
         desk.stop_group(self.process)
         self.output.close()
-        if self.counter.is_alive():
-            self.counter.stop()
+        self.counter.stop()
         return ended
 
     def figures(self, result):
@@ -153,7 +152,7 @@ class Play:
         result["geometry_half_way"] = self.half_way
         result["replaced"] = self.keeper.replaced
         lags = {}
-        for lag in self.counter.lags:
+        for lag in self.counter.mirror_lags():
             lags[lag] = lags.get(lag, 0) + 1
         result["mirror_lag"] = {str(k): v for k, v in sorted(lags.items())}
 
@@ -216,3 +215,14 @@ def play_peer(desktop, name, clip, path, rate):
     play.figures(result)
     play.remove()
     return result
+
+
+def reader_cost(desktop, rate, seconds=3.0):
+    """X server CPU seconds per second that the screen reads alone cost, on an idle desktop: part of every
+    player's X server figure."""
+    counter = screen.FrameCounter(desktop.display, pictures_of("bivora", inputs.INPUTS["1080p30-h264-aac"]), 1, rate)
+    before = tree_sample(desktop.xvfb.pid)[0]
+    counter.start()
+    time.sleep(seconds)
+    counter.stop()
+    return (tree_sample(desktop.xvfb.pid)[0] - before) / seconds, counter.reads_per_second()

@@ -1,5 +1,6 @@
 """Counts the frames each window really shows: reads the inputs' index strip off the screen, many times a second."""
 
+import bisect
 import threading
 import time
 
@@ -50,8 +51,8 @@ def read_strip(green, columns=inputs.STRIP_COLUMNS):
 
 class FrameCounter(threading.Thread):
     """Reads the strip in every window (all from one screen grab, so one moment) at a steady rate, and keeps
-    the distinct indices each window showed, the first time each showed one, and the main-minus-mirror
-    difference of every read where both could be read."""
+    the distinct indices each window showed, the first time each showed one, and both indices of every read
+    where both could be read."""
 
     def __init__(self, display, pictures, frames, rate):
         super().__init__(daemon=True)
@@ -77,7 +78,7 @@ class FrameCounter(threading.Thread):
         self.seen = {name: set() for name in pictures}
         self.first = {}
         self.out_of_range = 0
-        self.lags = []
+        self.pairs = []  # (main, mirror) indices read at one moment
         self.reads = 0
         self.started = self.ended = None
         self._stopping = threading.Event()
@@ -96,8 +97,11 @@ class FrameCounter(threading.Thread):
                     tick = time.monotonic()  # behind: read again at once, no burst to catch up
         finally:
             self.ended = time.monotonic()
-            for shm, _, _ in self._reads:
-                shm.close()
+            self._close()
+
+    def _close(self):
+        for shm, _, _ in self._reads:
+            shm.close()
 
     def _read_once(self, now):
         rows = [(shm.read(), left, names) for shm, left, names in self._reads]
@@ -119,9 +123,12 @@ class FrameCounter(threading.Thread):
                 self.seen[name].add(index)
                 self.first.setdefault(name, now)
         if "main" in found and "mirror" in found:
-            self.lags.append(found["main"] - found["mirror"])
+            self.pairs.append((found["main"], found["mirror"]))
 
     def stop(self):
+        if not self.is_alive() and self.started is None:
+            self._close()  # never started
+            return
         self._stopping.set()
         self.join(5)
 
@@ -131,6 +138,12 @@ class FrameCounter(threading.Thread):
 
     def shown(self):
         return {name: len(indices) for name, indices in self.seen.items()}
+
+    def mirror_lags(self):
+        """How many frames the mirror was behind the main window at each paired read, counted in frames the
+        main window showed (a frame the decoder dropped is no frame of lag)."""
+        shown = sorted(self.seen.get("main", ()))
+        return [bisect.bisect_left(shown, main) - bisect.bisect_left(shown, mirror) for main, mirror in self.pairs]
 
     def showing(self, name):
         return name in self.first
