@@ -1,4 +1,4 @@
-"""The two-monitor desktop the players run on (Xvfb and openbox), and keeping each player's windows on their monitors."""
+"""The two-monitor desktop the players run on (Xvfb and openbox), and keeping players' windows on their monitors."""
 
 import os
 import select

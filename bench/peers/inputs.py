@@ -29,10 +29,11 @@ class Input:
     fps: int
     video: str
     audio: str = None
+    seconds: int = SECONDS
 
     @property
     def frames(self):
-        return SECONDS * self.fps
+        return self.seconds * self.fps
 
     def video_encoder(self):
         key_every = 2 * self.fps
@@ -66,7 +67,7 @@ class Input:
             "videoconvert ! c.sink_1")
         if self.audio:
             encoder = "avenc_aac" if self.audio == "aac" else "opusenc"
-            text += (f" audiotestsrc num-buffers={SECONDS * 50} samplesperbuffer=960 ! "
+            text += (f" audiotestsrc num-buffers={self.seconds * 50} samplesperbuffer=960 ! "
                      f"audio/x-raw,rate=48000,channels=2 ! audioconvert ! {encoder} ! queue ! m.")
         return text
 

@@ -1,4 +1,4 @@
-"""Running one player on the desktop: its process tree's CPU and memory, its windows kept in place, its frames counted."""
+"""One player on the desktop: its process tree's CPU and memory, its windows kept in place, its frames counted."""
 
 import os
 import shutil

@@ -169,7 +169,8 @@ def user_figures(results):
     peers = [r for r in results if r["player"] != "bivora" and r.get("first_frame_s") is not None]
     for player in sorted({r["player"] for r in peers}):
         values = [r["first_frame_s"] for r in peers if r["player"] == player]
-        lines.append(f"- for comparison, {player}: exec to the first frame on monitor 0: {1000 * median(values):.0f} ms")
+        lines.append(f"- for comparison, {player}: exec to the first frame on monitor 0: "
+                     f"{1000 * median(values):.0f} ms")
     return "\n".join(lines)
 
 

@@ -46,7 +46,9 @@ def read_strip(green, columns=inputs.STRIP_COLUMNS):
                 return None
         else:
             value = (value << 1) | bit
-    return value
+    # All white is something bright over the strip (a box, a white picture), never an index: no input is
+    # 4095 frames long.
+    return None if value == (1 << (columns - 2)) - 1 else value
 
 
 class FrameCounter(threading.Thread):

@@ -77,8 +77,6 @@ _XQueryTree = _declare("XQueryTree", ctypes.c_int, _p, Window, ctypes.POINTER(Wi
 _XTranslateCoordinates = _declare(
     "XTranslateCoordinates", ctypes.c_int, _p, Window, Window, ctypes.c_int, ctypes.c_int,
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(Window))
-_XGetImage = _declare("XGetImage", ctypes.POINTER(_Image), _p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                      ctypes.c_uint, ctypes.c_ulong, ctypes.c_int)
 _XSync = _declare("XSync", ctypes.c_int, _p, ctypes.c_int)
 _XDefaultVisual = _declare("XDefaultVisual", _p, _p, ctypes.c_int)
 _XDefaultDepth = _declare("XDefaultDepth", ctypes.c_int, _p, ctypes.c_int)
@@ -200,24 +198,6 @@ class Screen:
 
     def find(self, title):
         return [w for w in self.clients() if self.title(w) == title and self.viewable(w)]
-
-    def grab(self, x, y, width, height):
-        """The root's pixels in that rectangle as rows of BGRX bytes, read in one request: one moment."""
-        _last_error[0] = 0
-        image = _XGetImage(self._d, self.root, x, y, width, height, ALL_PLANES, Z_PIXMAP)
-        if not image:
-            return None
-        try:
-            img = image.contents
-            if img.bits_per_pixel != 32:
-                raise RuntimeError(f"expected a 32-bit screen, got {img.bits_per_pixel} bits per pixel")
-            data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-            return [data[r * img.bytes_per_line:r * img.bytes_per_line + 4 * width] for r in range(height)]
-        finally:
-            # What XDestroyImage does for an image from XGetImage.
-            if image.contents.data:
-                _XFree(image.contents.data)
-            _XFree(image)
 
 
 class ShmRows:
