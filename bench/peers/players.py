@@ -12,6 +12,7 @@ import screen
 
 BENCH_USER = "bivorabench"  # VLC refuses to run as root
 PLAYER_CORES = "0,1"
+PLAYER_CORE_SET = {0, 1}
 # CPU is counted over steady playback: from 1 s after the first frame to 2 s before the end.
 CPU_FROM, CPU_TO = 1.0, inputs.SECONDS - 2.0
 PEERS = ("gst-play", "mpv", "vlc-clone", "vlc")
@@ -51,13 +52,37 @@ def tree_sample(pid):
     return cpu / ticks, hwm
 
 
+def cores_busy(cores):
+    """CPU seconds the given cores have spent busy since boot, whoever ran on them."""
+    busy = 0
+    with open("/proc/stat") as file:
+        for line in file:
+            name, *fields = line.split()
+            if name.startswith("cpu") and name[3:].isdigit() and int(name[3:]) in cores:
+                values = [int(v) for v in fields[:8]]
+                busy += sum(values) - values[3] - values[4]  # all but idle and iowait
+    return busy / os.sysconf("SC_CLK_TCK")
+
+
+def wait_for_quiet_cores(timeout, threshold=0.05):
+    """Waits (up to timeout seconds) for a second in which others use the players' cores less than threshold
+    s/s; returns the last second's figure. Helps on a shared machine; the figure of each play says the rest."""
+    deadline = time.monotonic() + timeout
+    while True:
+        before = cores_busy(PLAYER_CORE_SET)
+        time.sleep(1.0)
+        busy = cores_busy(PLAYER_CORE_SET) - before
+        if busy < threshold or time.monotonic() >= deadline:
+            return busy
+
+
 class Meter:
     """Samples a tree every 100 ms: CPU over [start, end] of steady playback, peak memory throughout."""
 
     def __init__(self, pid, xvfb_pid):
         self.pid, self.xvfb_pid = pid, xvfb_pid
         self.peak = 0
-        self.start = self.end = None  # (time, cpu, xvfb cpu)
+        self.start = self.end = None  # (time, cpu, xvfb cpu, busy time of the players' cores)
         self.last = 0.0
 
     def tick(self, first_frame_at):
@@ -69,17 +94,19 @@ class Meter:
         self.peak = max(self.peak, hwm)
         if first_frame_at is None:
             return
-        sample = (now, cpu, tree_sample(self.xvfb_pid)[0])
+        sample = (now, cpu, tree_sample(self.xvfb_pid)[0], cores_busy(PLAYER_CORE_SET))
         if self.start is None and now >= first_frame_at + CPU_FROM:
             self.start = sample
         elif self.start is not None and now <= first_frame_at + CPU_TO:
             self.end = sample
 
     def result(self):
+        """CPU s/s of the player, of the X server, and of everything else on the players' cores (noise)."""
         if not self.start or not self.end or self.end[0] - self.start[0] < 5:
-            return None, None
+            return None, None, None
         span = self.end[0] - self.start[0]
-        return (self.end[1] - self.start[1]) / span, (self.end[2] - self.start[2]) / span
+        player, xvfb, busy = ((self.end[i] - self.start[i]) / span for i in (1, 2, 3))
+        return player, xvfb, max(0.0, busy - player)
 
 
 class Play:
@@ -143,7 +170,7 @@ class Play:
 
     def figures(self, result):
         """What every play reports, whichever the player."""
-        result["cpu"], result["xvfb_cpu"] = self.meter.result()
+        result["cpu"], result["xvfb_cpu"], result["others_cpu"] = self.meter.result()
         result["peak_mib"] = self.meter.peak / 1024
         result["expected"] = self.counter.frames
         result["shown"] = self.counter.shown()

@@ -7,6 +7,7 @@ import inputs
 
 REFERENCE = "vlc-clone"  # the best two-window peer: the goals are ratios against it
 CPU_GOAL, RSS_GOAL, SHOWN_GOAL, LAG_SHARE_GOAL = 0.9, 1.0, 99.5, 99.0
+NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
 ALL_SHOWN_EXCEPT = {"2160p30-h264"}  # there the goal is VLC's clone's count, not every frame
 WINDOWS = ("main", "mirror")
 
@@ -25,7 +26,7 @@ def summarise(results, input_name, player):
     mine = [r for r in results if r["input"] == input_name and r["player"] == player]
     good = [r for r in mine if not r.get("error") and r.get("cpu") is not None]
     row = {"input": input_name, "player": player, "runs": len(good), "failed": len(mine) - len(good)}
-    for key in ("cpu", "xvfb_cpu", "peak_mib", "reads_per_s"):
+    for key in ("cpu", "xvfb_cpu", "others_cpu", "peak_mib", "reads_per_s"):
         row[key] = median([r.get(key) for r in good])
     row["reads_per_s_min"] = min((r["reads_per_s"] for r in good), default=None)
     row["expected"] = good[0]["expected"] if good else None
@@ -89,7 +90,8 @@ def table(rows, inputs_order, players):
 def details(rows, inputs_order, players):
     lines = ["| input | player | runs | window geometry half-way (each run) | re-placed | screen reads/s (min) | "
              "shown main, mirror (range over runs) | mirror - main, frames: share of reads | "
-             "main sink's own counter |", "|---|---|---:|---|---:|---:|---|---|---|"]
+             "others' CPU on the players' cores s/s | main sink's own counter |",
+             "|---|---|---:|---|---:|---:|---|---|---:|---|"]
     for input_name in inputs_order:
         for player in players:
             row = rows[(input_name, player)]
@@ -104,7 +106,7 @@ def details(rows, inputs_order, players):
                 f"rendered {row['sink_rendered']:.0f}, dropped {row['sink_dropped']:.0f}"
             rate = f"{fmt(row['reads_per_s'], 0)} ({fmt(row['reads_per_s_min'], 0)})"
             lines.append(f"| {input_name} | {player} | {row['runs']} | {geometry} | {row['replaced']} | {rate} | "
-                         f"{shown or '-'} | {lag} | {sink} |")
+                         f"{shown or '-'} | {lag} | {fmt(row['others_cpu'])} | {sink} |")
     return "\n".join(lines)
 
 
@@ -140,6 +142,10 @@ def goals(rows, input_name):
     share = lag_share(ours)
     verdict("mirror_lag", None if share is None else share >= LAG_SHARE_GOAL,
             f"mirror within 1 frame of main in {fmt(share, 1)} % of reads (>= {LAG_SHARE_GOAL} %)")
+    noisy = [p for p in (ours, peer) if p and (p.get("others_cpu") or 0) > NOISE]
+    if noisy:
+        parts.append("WARNING: other processes used the players' cores (" + ", ".join(
+            f"{p['player']} {p['others_cpu']:.2f} s/s" for p in noisy) + "): these figures are noisy")
     reader = ours.get("reads_per_s_min")
     fps = inputs.INPUTS[input_name].fps
     if reader is not None and reader < 2 * fps:
