@@ -52,7 +52,8 @@ def read_strip(green, columns=inputs.STRIP_COLUMNS):
 
 
 class FrameCounter(threading.Thread):
-    """Reads the strip in every window (all from one screen grab, so one moment) at a steady rate, and keeps
+    """Reads the strip in every window at a steady rate (one thin screen read when one row crosses every
+    window's strip, so one moment; else one read per window, back to back), and keeps
     the distinct indices each window showed, the first time each showed one, and both indices of every read
     where both could be read."""
 
@@ -80,7 +81,7 @@ class FrameCounter(threading.Thread):
         self.seen = {name: set() for name in pictures}
         self.first = {}
         self.out_of_range = 0
-        self.pairs = []  # (main, mirror) indices read at one moment
+        self.pairs = []  # (main, mirror) indices of one read
         self.reads = 0
         self.started = self.ended = None
         self._stopping = threading.Event()
