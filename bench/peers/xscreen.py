@@ -1,13 +1,19 @@
 """The few libX11 calls the bench needs, through ctypes: window lookup and pixel reads.
 
 Polling every 10 ms through one in-process connection costs microseconds per query, where forking
-xwininfo or import would cost tens of milliseconds and blur the timings being measured.
+xwininfo or import would cost tens of milliseconds and blur the timings being measured. Reading the
+screen hundreds of times a second goes through MIT-SHM (ShmRows): the server writes the pixels straight
+into memory this process maps, with no copy through the socket.
 """
 
 import ctypes
 import ctypes.util
 
 _lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_ext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
+_libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+# The screen reader runs in a thread with a connection of its own, beside the main thread's.
+_lib.XInitThreads()
 _p = ctypes.c_void_p
 Window = ctypes.c_ulong
 Atom = ctypes.c_ulong
@@ -45,8 +51,12 @@ class _Error(ctypes.Structure):
                 ("minor_code", ctypes.c_ubyte)]
 
 
-def _declare(name, restype, *argtypes):
-    function = getattr(_lib, name)
+class _ShmSegment(ctypes.Structure):
+    _fields_ = [("shmseg", ctypes.c_ulong), ("shmid", ctypes.c_int), ("shmaddr", _p), ("readOnly", ctypes.c_int)]
+
+
+def _declare(name, restype, *argtypes, lib=_lib):
+    function = getattr(lib, name)
     function.restype = restype
     function.argtypes = list(argtypes)
     return function
@@ -67,9 +77,21 @@ _XQueryTree = _declare("XQueryTree", ctypes.c_int, _p, Window, ctypes.POINTER(Wi
 _XTranslateCoordinates = _declare(
     "XTranslateCoordinates", ctypes.c_int, _p, Window, Window, ctypes.c_int, ctypes.c_int,
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(Window))
-_XGetImage = _declare("XGetImage", ctypes.POINTER(_Image), _p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                      ctypes.c_uint, ctypes.c_ulong, ctypes.c_int)
 _XSync = _declare("XSync", ctypes.c_int, _p, ctypes.c_int)
+_XDefaultVisual = _declare("XDefaultVisual", _p, _p, ctypes.c_int)
+_XDefaultDepth = _declare("XDefaultDepth", ctypes.c_int, _p, ctypes.c_int)
+_XShmQueryExtension = _declare("XShmQueryExtension", ctypes.c_int, _p, lib=_ext)
+_XShmCreateImage = _declare("XShmCreateImage", ctypes.POINTER(_Image), _p, _p, ctypes.c_uint, ctypes.c_int, _p,
+                            ctypes.POINTER(_ShmSegment), ctypes.c_uint, ctypes.c_uint, lib=_ext)
+_XShmAttach = _declare("XShmAttach", ctypes.c_int, _p, ctypes.POINTER(_ShmSegment), lib=_ext)
+_XShmDetach = _declare("XShmDetach", ctypes.c_int, _p, ctypes.POINTER(_ShmSegment), lib=_ext)
+_XShmGetImage = _declare("XShmGetImage", ctypes.c_int, _p, Window, ctypes.POINTER(_Image), ctypes.c_int, ctypes.c_int,
+                         ctypes.c_ulong, lib=_ext)
+_shmget = _declare("shmget", ctypes.c_int, ctypes.c_int, ctypes.c_size_t, ctypes.c_int, lib=_libc)
+_shmat = _declare("shmat", _p, ctypes.c_int, _p, ctypes.c_int, lib=_libc)
+_shmdt = _declare("shmdt", ctypes.c_int, _p, lib=_libc)
+_shmctl = _declare("shmctl", ctypes.c_int, ctypes.c_int, ctypes.c_int, _p, lib=_libc)
+IPC_PRIVATE, IPC_CREAT, IPC_RMID = 0, 0o1000, 0
 
 # Windows vanish between two queries routinely (a player closing): record the error, never exit.
 _HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, _p, ctypes.POINTER(_Error))
@@ -177,53 +199,51 @@ class Screen:
     def find(self, title):
         return [w for w in self.clients() if self.title(w) == title and self.viewable(w)]
 
-    def grab(self, x, y, width, height):
-        """The root's pixels in that rectangle as rows of BGRX bytes, read in one request: one moment."""
-        _last_error[0] = 0
-        image = _XGetImage(self._d, self.root, x, y, width, height, ALL_PLANES, Z_PIXMAP)
-        if not image:
+
+class ShmRows:
+    """Reads one fixed rectangle of the root window (a few rows) again and again through MIT-SHM."""
+
+    def __init__(self, display_name, x, y, width, height):
+        self._d = _XOpenDisplay(display_name.encode())
+        if not self._d:
+            raise RuntimeError(f"cannot open display {display_name}")
+        if not _XShmQueryExtension(self._d):
+            _XCloseDisplay(self._d)
+            raise RuntimeError("the X server has no MIT-SHM")
+        self.root = _XDefaultRootWindow(self._d)
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self._segment = _ShmSegment()
+        self._image = _XShmCreateImage(self._d, _XDefaultVisual(self._d, 0), _XDefaultDepth(self._d, 0), Z_PIXMAP,
+                                       None, ctypes.byref(self._segment), width, height)
+        img = self._image.contents
+        if img.bits_per_pixel != 32:
+            raise RuntimeError(f"expected a 32-bit screen, got {img.bits_per_pixel} bits per pixel")
+        self._size = img.bytes_per_line * height
+        self._stride = img.bytes_per_line
+        self._segment.shmid = _shmget(IPC_PRIVATE, self._size, IPC_CREAT | 0o600)
+        if self._segment.shmid < 0:
+            raise OSError(ctypes.get_errno(), "shmget")
+        self._segment.shmaddr = _shmat(self._segment.shmid, None, 0)
+        img.data = self._segment.shmaddr
+        self._segment.readOnly = 0
+        _XShmAttach(self._d, ctypes.byref(self._segment))
+        _XSync(self._d, 0)
+        # Marked for removal now: the segment goes when both sides have detached, even if the bench is killed.
+        _shmctl(self._segment.shmid, IPC_RMID, None)
+
+    def read(self):
+        """The rectangle's rows of BGRX bytes, all from one request (one moment), or None."""
+        if not _XShmGetImage(self._d, self.root, self._image, self.x, self.y, ALL_PLANES):
             return None
-        try:
-            img = image.contents
-            if img.bits_per_pixel != 32:
-                raise RuntimeError(f"expected a 32-bit screen, got {img.bits_per_pixel} bits per pixel")
-            data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-            return [data[r * img.bytes_per_line:r * img.bytes_per_line + 4 * width] for r in range(height)]
-        finally:
-            # What XDestroyImage does for an image from XGetImage.
-            if image.contents.data:
-                _XFree(image.contents.data)
-            _XFree(image)
+        data = ctypes.string_at(self._segment.shmaddr, self._size)
+        return [data[r * self._stride:r * self._stride + 4 * self.width] for r in range(self.height)]
 
-
-def colourful_share(row, step=4):
-    """The share of pixels in a BGRX row that are strongly coloured (test-pattern bars, not black, grey or
-    white: neither an empty video area nor a dialog box)."""
-    total = hits = 0
-    for i in range(0, len(row) - 3, 4 * step):
-        b, g, r = row[i], row[i + 1], row[i + 2]
-        total += 1
-        if max(b, g, r) - min(b, g, r) > 80:
-            hits += 1
-    return hits / total if total else 0.0
-
-
-def read_bars(row, columns):
-    """The number a frame of the lag clip carries, read from one BGRX row, or None.
-
-    The clip shows `columns` vertical bars: the first and the last always white (they mark where the picture
-    starts and ends inside the window, letterboxed or stretched), the others the bits of the frame's index,
-    most significant first."""
-    lum = [row[i + 1] for i in range(0, len(row) - 3, 4)]
-    bright = [i for i, v in enumerate(lum) if v > 128]
-    if not bright:
-        return None
-    x0, x1 = bright[0], bright[-1]
-    width = (x1 - x0 + 1) / columns
-    if width < 4:
-        return None
-    value = 0
-    for c in range(1, columns - 1):
-        centre = int(x0 + (c + 0.5) * width)
-        value = (value << 1) | (1 if lum[centre] > 128 else 0)
-    return value
+    def close(self):
+        if self._d:
+            _XShmDetach(self._d, ctypes.byref(self._segment))
+            _XSync(self._d, 0)
+            _shmdt(self._segment.shmaddr)
+            self._image.contents.data = None
+            _XFree(self._image)
+            _XCloseDisplay(self._d)
+            self._d = None
