@@ -5,6 +5,7 @@
 
 #include "engine/RowBandWorkers.h"
 #include "engine/UsableCores.h"
+#include "engine/YuvMatrices.h"
 
 #include <gst/video/gstvideofilter.h>
 #include <libyuv/convert_argb.h>
@@ -67,28 +68,9 @@ GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
   return narrowed;
 }
 
-// The stream's matrix and range as libyuv's constants. A matrix the caps leave open is the one GStreamer's
-// defaults give such a size; SMPTE 240M is within a step of BT.709 and FCC of BT.601.
-const libyuv::YuvConstants* MatrixOf(const GstVideoInfo& info) {
-  const GstVideoColorimetry& colour = info.colorimetry;
-  const bool full = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
-  GstVideoColorMatrix matrix = colour.matrix;
-  if (matrix == GST_VIDEO_COLOR_MATRIX_UNKNOWN || matrix == GST_VIDEO_COLOR_MATRIX_RGB)
-    matrix = GST_VIDEO_INFO_HEIGHT(&info) >= 720 ? GST_VIDEO_COLOR_MATRIX_BT709 : GST_VIDEO_COLOR_MATRIX_BT601;
-  switch (matrix) {
-    case GST_VIDEO_COLOR_MATRIX_BT709:
-    case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
-      return full ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
-    case GST_VIDEO_COLOR_MATRIX_BT2020:
-      return full ? &libyuv::kYuvV2020Constants : &libyuv::kYuv2020Constants;
-    default:
-      return full ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
-  }
-}
-
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
   auto* self = Self(filter);
-  self->matrix = MatrixOf(*in);
+  self->matrix = engine::YuvMatrixOf(*in);
   const int height = GST_VIDEO_INFO_HEIGHT(in);
   const unsigned bands =
       std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, static_cast<unsigned>(std::max(1, height / kMinRowsPerBand)));
