@@ -70,7 +70,7 @@ class Packaging(E2ETestCase):
                               text=True, check=True).stdout
         self.assertIn("Package: bivoramediaplayer", info)
         self.assertIn("Version: 1.0.0.4", info)
-        for dependency in ("libqt6widgets6", "libgstreamer1.0-0", "gstreamer1.0-plugins-good"):
+        for dependency in ("libqt6widgets6", "libgstreamer1.0-0", "libyuv0", "gstreamer1.0-plugins-good"):
             self.assertIn(dependency, info)
         root = os.path.join(self.folder, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
