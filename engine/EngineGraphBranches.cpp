@@ -75,8 +75,10 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
   if (!decodedQueue || !otherFormats || !converter || !format) return result::ComponentMissing;
   g_object_set(decodedQueue->get(), "max-size-buffers", kDecodedQueueFrames, "max-size-bytes", 0u, "max-size-time",
                guint64(0), nullptr);
+  // A frame that reached it is decoded already: dropping it late saves little and costs both windows that frame.
+  // The decoder's own QoS is the one that saves work when the machine falls behind.
   const unsigned threads = std::min(UsableCores(), kMaxConverterThreads);
-  g_object_set(otherFormats->get(), "n-threads", threads, nullptr);
+  g_object_set(otherFormats->get(), "n-threads", threads, "qos", FALSE, nullptr);
   CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
   g_object_set(format->get(), "caps", bgr.get(), nullptr);
 
