@@ -82,7 +82,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
 }
 
 const guint8* Row(const GstVideoFrame* frame, int component, int row) {
-  const int sampled = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(frame->info.finfo, component, row);
+  const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
   return static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
          std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component);
 }

@@ -85,8 +85,8 @@ Picture Exact(const std::string& pattern, const std::string& format, const std::
     gint offset[GST_VIDEO_MAX_COMPONENTS], scale[GST_VIDEO_MAX_COMPONENTS];
     gst_video_color_range_offsets(info.colorimetry.range, info.finfo, offset, scale);
     auto sampleOf = [&](int component, int x, int y) {
-      const int cx = GST_VIDEO_FORMAT_INFO_SCALE_WIDTH(info.finfo, component, x);
-      const int cy = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(info.finfo, component, y);
+      const int cx = x >> GST_VIDEO_FORMAT_INFO_W_SUB(info.finfo, component);
+      const int cy = y >> GST_VIDEO_FORMAT_INFO_H_SUB(info.finfo, component);
       const auto* row = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame.Frame(), component)) +
                         std::size_t(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame.Frame(), component);
       return (row[std::size_t(cx) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame.Frame(), component)] - offset[component]) /
