@@ -96,7 +96,8 @@ void Convert(benchmark::State& state, const char* factory, const char* format) {
 
 void FrameSizes(benchmark::internal::Benchmark* benchmark) {
   // CPU time of the whole process, so that the converters' own threads count too.
-  benchmark->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+  benchmark->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+  benchmark->MeasureProcessCPUTime()->UseRealTime();
 }
 
 // Prints the table as usual and keeps each run's time per frame for the ratios.

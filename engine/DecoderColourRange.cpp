@@ -39,7 +39,8 @@ GstPadProbeReturn OnDecoderInputEvent(GstPad*, GstPadProbeInfo* info, gpointer) 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
   if (!GST_IS_VIDEO_DECODER(element)) return;
   PadPtr input(gst_element_get_static_pad(element, "sink"));
-  if (input) gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent, nullptr, nullptr);
+  if (input)
+    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent, nullptr, nullptr);
 }
 
 }  // namespace

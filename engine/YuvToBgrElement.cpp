@@ -28,8 +28,8 @@ struct BivoraYuvToBgrClass {
 #define BIVORA_YUV_FORMATS "{ I420, YV12, NV12, NV21, Y42B, Y444 }"
 
 // The templates are the contract: the 8-bit layouts libyuv converts with a chosen matrix, in system memory.
-GstStaticPadTemplate sink_template =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)" BIVORA_YUV_FORMATS));
+GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                                                             GST_STATIC_CAPS("video/x-raw, format=(string)" BIVORA_YUV_FORMATS));
 GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)BGR"));
 
@@ -72,8 +72,8 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   auto* self = Self(filter);
   self->matrix = engine::YuvMatrixOf(*in);
   const int height = GST_VIDEO_INFO_HEIGHT(in);
-  const unsigned bands =
-      std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, static_cast<unsigned>(std::max(1, height / kMinRowsPerBand)));
+  const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
+  const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
   if (!self->workers || self->workers->Bands() != bands) {
     delete self->workers;
     self->workers = new engine::RowBandWorkers(bands);

@@ -24,7 +24,7 @@ struct ColourCase {
   const char* name;
   Rgb colour;
   int width, height;
-  const char* colorimetry;  // what the encoder is told, range:matrix:transfer:primaries (1 full range, 2 limited)
+  const char* raw;          // what the encoder is told: format and range:matrix:transfer:primaries (1 full, 2 limited)
   const char* encoder;      // and its muxer
   const char* extension;
 };
@@ -39,7 +39,7 @@ std::string EncodedClip(const ColourCase& c) {
   const std::string command = "gst-launch-1.0 -q videotestsrc num-buffers=10 pattern=solid-color foreground-color=" +
                               std::string(argb) + " ! video/x-raw,format=BGRx,width=" + std::to_string(c.width) +
                               ",height=" + std::to_string(c.height) +
-                              ",framerate=25/1 ! videoconvert ! video/x-raw,format=I420,colorimetry=" + c.colorimetry +
+                              ",framerate=25/1 ! videoconvert ! video/x-raw," + c.raw +
                               " ! " + c.encoder + " ! filesink location=" + path.string() + " > /dev/null";
   if (std::system(command.c_str()) != 0) return {};
   return path.string();
@@ -85,22 +85,30 @@ TEST_P(TapColours, TheTapSeesTheColourThatWasEncoded) {
 }
 
 // 75 % grey shows a wrong range (201 for 191 when full range is read as limited); the saturated colours a wrong
-// matrix. Full range in MP4 is x264's yuvj420p, whose range the MP4 demuxer misreports.
+// matrix. Full range in MP4 is x264's yuvj420p, whose range the MP4 demuxer misreports. 10-bit goes through
+// videoconvert to 8-bit first.
 constexpr const char* kH264Mp4 = "x264enc speed-preset=ultrafast ! h264parse ! mp4mux";
 constexpr const char* kH264Mkv = "x264enc speed-preset=ultrafast ! h264parse ! matroskamux";
+constexpr const char* k601 = "format=I420,colorimetry=2:4:0:0";
+constexpr const char* k601Full = "format=I420,colorimetry=1:4:0:0";
+constexpr const char* k709 = "format=I420,colorimetry=2:3:5:1";
+constexpr const char* k709Full = "format=I420,colorimetry=1:3:5:1";
+constexpr Rgb kGrey{191, 191, 191};
+constexpr Rgb kBlue{32, 64, 192};
 INSTANTIATE_TEST_SUITE_P(
     MatricesRanges, TapColours,
-    ::testing::Values(ColourCase{"grey601", {191, 191, 191}, 640, 360, "2:4:0:0", kH264Mp4, "mp4"},
-                      ColourCase{"grey601full", {191, 191, 191}, 640, 360, "1:4:0:0", kH264Mp4, "mp4"},
-                      ColourCase{"blue601", {32, 64, 192}, 640, 360, "2:4:0:0", kH264Mp4, "mp4"},
-                      ColourCase{"blue601full", {32, 64, 192}, 640, 360, "1:4:0:0", kH264Mkv, "mkv"},
-                      ColourCase{"grey709", {191, 191, 191}, 1280, 720, "2:3:5:1", kH264Mp4, "mp4"},
-                      ColourCase{"blue709", {32, 64, 192}, 1280, 720, "2:3:5:1", kH264Mp4, "mp4"},
-                      ColourCase{"yellow709", {192, 192, 16}, 1280, 720, "2:3:5:1", kH264Mkv, "mkv"},
-                      ColourCase{"blue709full", {32, 64, 192}, 1280, 720, "1:3:5:1", kH264Mp4, "mp4"},
-                      ColourCase{"grey709full", {191, 191, 191}, 1280, 720, "1:3:5:1", kH264Mkv, "mkv"},
-                      ColourCase{"orangeVp8", {255, 128, 0}, 320, 240, "2:4:0:0", "vp8enc deadline=1 ! webmmux",
-                                 "webm"}),
+    ::testing::Values(ColourCase{"grey601", kGrey, 640, 360, k601, kH264Mp4, "mp4"},
+                      ColourCase{"grey601full", kGrey, 640, 360, k601Full, kH264Mp4, "mp4"},
+                      ColourCase{"blue601", kBlue, 640, 360, k601, kH264Mp4, "mp4"},
+                      ColourCase{"blue601full", kBlue, 640, 360, k601Full, kH264Mkv, "mkv"},
+                      ColourCase{"grey709", kGrey, 1280, 720, k709, kH264Mp4, "mp4"},
+                      ColourCase{"blue709", kBlue, 1280, 720, k709, kH264Mp4, "mp4"},
+                      ColourCase{"yellow709", {192, 192, 16}, 1280, 720, k709, kH264Mkv, "mkv"},
+                      ColourCase{"blue709full", kBlue, 1280, 720, k709Full, kH264Mp4, "mp4"},
+                      ColourCase{"grey709full", kGrey, 1280, 720, k709Full, kH264Mkv, "mkv"},
+                      ColourCase{"blue709tenBit", kBlue, 640, 360, "format=I420_10LE,colorimetry=bt709",
+                                 "x265enc speed-preset=ultrafast ! h265parse ! matroskamux", "mkv"},
+                      ColourCase{"orangeVp8", {255, 128, 0}, 320, 240, k601, "vp8enc deadline=1 ! webmmux", "webm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
