@@ -3,6 +3,7 @@
 
 #include "engine/EngineMailbox.h"
 #include "engine/UsableCores.h"
+#include "engine/YuvToBgrElement.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace engine {
 namespace {
 
 constexpr unsigned kMaxConverterThreads = 4;
+// Enough to ride out one late frame behind the decoder; each is a whole decoded picture held in memory.
+constexpr guint kDecodedQueueFrames = 3;
 
 bool AcceptsVideo(const Filter& filter) {
   CapsPtr wanted(gst_caps_from_string("video/x-raw,format=BGR"));
@@ -60,11 +63,22 @@ GstPadProbeReturn OnRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
 }  // namespace
 
 HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
-  auto converter = Filter::Make("videoconvert");
+  // The decoder's thread only decodes: the conversion, the tap and the renderer's wait run behind a short queue,
+  // so a slow frame there does not hold the next decode back.
+  auto decodedQueue = Filter::Make("queue");
+  // 8-bit YUV goes to BGR through our own converter; videoconvert passes such frames through untouched and
+  // brings any other format (10-bit and the rest) to one of them first.
+  auto otherFormats = Filter::Make("videoconvert");
+  RegisterYuvToBgrElement();
+  auto converter = Filter::Make(kYuvToBgrFactory);
   auto format = Filter::Make("capsfilter");
-  if (!converter || !format) return result::ComponentMissing;
+  if (!decodedQueue || !otherFormats || !converter || !format) return result::ComponentMissing;
+  g_object_set(decodedQueue->get(), "max-size-buffers", kDecodedQueueFrames, "max-size-bytes", 0u, "max-size-time",
+               guint64(0), nullptr);
+  // A frame that reached it is decoded already: dropping it late saves little and costs both windows that frame.
+  // The decoder's own QoS is the one that saves work when the machine falls behind.
   const unsigned threads = std::min(UsableCores(), kMaxConverterThreads);
-  g_object_set(converter->get(), "n-threads", threads, nullptr);
+  g_object_set(otherFormats->get(), "n-threads", threads, "qos", FALSE, nullptr);
   CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
   g_object_set(format->get(), "caps", bgr.get(), nullptr);
 
@@ -83,14 +97,16 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
     g_object_set(renderer->get(), "sync", TRUE, nullptr);
     AddOwnElement(*renderer, "Video Renderer");
   }
+  AddOwnElement(*decodedQueue, "Video Decoded Queue");
+  AddOwnElement(*otherFormats, "Video Other Formats");
   AddOwnElement(*converter, "Video Converter");
   AddOwnElement(*format, "Video Format");
 
-  std::vector<Filter> path{*converter, *format};
+  std::vector<Filter> path{*decodedQueue, *otherFormats, *converter, *format};
   path.insert(path.end(), chain.begin(), chain.end());
   path.push_back(*renderer);
 
-  HResult answer = Pin(decoded).Connect(*FreeInput(*converter));
+  HResult answer = Pin(decoded).Connect(*FreeInput(*decodedQueue));
   for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i) {
     auto output = FreeOutput(path[i]);
     auto input = FreeInput(path[i + 1]);

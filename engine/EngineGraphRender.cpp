@@ -1,6 +1,7 @@
 // Render-file: source, decodebin, and a branch per decoded stream, built on the calling thread.
 #include "engine/EngineGraph.h"
 
+#include "engine/DecoderColourRange.h"
 #include "engine/DecoderThreads.h"
 #include "engine/EngineMailbox.h"
 #include "engine/MediaSource.h"
@@ -77,6 +78,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
   AddOwnElement(*decoder, "Decoder");
   if (!gst_element_link(media.source->get(), decoder->get())) return result::Failure;
   LimitDecoderThreads(decoder->get());
+  TakeRangeFromBitstream(decoder->get());
   ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), m_mailbox);

@@ -10,7 +10,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import E2ETestCase  # noqa: E402
+from harness import E2ETestCase, wait_until  # noqa: E402
 from player import APP_TITLE, TWO_MONITORS, Player  # noqa: E402
 
 MEDIA = None
@@ -19,6 +19,15 @@ RED = (224, 48, 48)
 GREEN = (48, 192, 64)
 BLUE = (40, 40, 224)
 TOLERANCE = 28  # VP8 and two colour conversions round
+# H.264 clips of one colour in each matrix and range (range:matrix:transfer:primaries, 1 full, 2 limited): 75 %
+# grey read in the wrong range is 204 for 191, blue in the wrong matrix 10 or more off.
+COLOUR_CLIPS = {
+    "grey-601-full.mp4": ((191, 191, 191), 640, 360, "1:4:0:0"),
+    "blue-601.mp4": ((32, 64, 192), 640, 360, "2:4:0:0"),
+    "blue-709.mp4": ((32, 64, 192), 1280, 720, "2:3:5:1"),
+    "blue-709-full.mp4": ((32, 64, 192), 1280, 720, "1:3:5:1"),
+}
+COLOUR_TOLERANCE = 5
 
 
 def launch(*pipeline):
@@ -40,6 +49,11 @@ def setUpModule():
            encode + media("smpte.webm"))
     launch("concat name=c ! videoconvert ! vp8enc deadline=1 ! matroskamux ! filesink location=" +
            media("red-then-blue.mkv"), solid(RED, 160, 120, 15), "! c.", solid(BLUE, 240, 180, 15), "! c.")
+    for name, (colour, width, height, colorimetry) in COLOUR_CLIPS.items():
+        # From RGB through videoconvert, which honours the range (videotestsrc's own YUV does not).
+        launch(solid(colour, width, height, 250).replace("video/x-raw,", "video/x-raw,format=BGRx,"),
+               f"! videoconvert ! video/x-raw,format=I420,colorimetry={colorimetry} !",
+               "x264enc speed-preset=ultrafast ! h264parse ! mp4mux ! filesink location=" + media(name))
 
 
 def tearDownModule():
@@ -105,6 +119,28 @@ class Mirror(E2ETestCase):
         # The bottom left is the pattern's dark blue block, never the white bar above it.
         red, green, _ = image.mean_colour((int(bar / 4), h - h // 12, int(bar / 2), h // 20))
         self.assertLess(max(red, green), 80, "the bottom row of the picture is not at the bottom")
+
+    def test_both_windows_show_the_encoded_colour_in_each_matrix_and_range(self):
+        def centres():
+            shot = self.desktop.screenshot()
+            means = []
+            for window in (self.player.main, self.player.mirror):
+                x, y, w, h = self.desktop.client_geometry(window)
+                means.append(shot.crop(x + w // 2 - 8, y + h // 2 - 8, 16, 16).mean_colour())
+            return means
+
+        for name, (colour, _, _, _) in COLOUR_CLIPS.items():
+            with self.subTest(clip=name):
+                self.open_and_play(media(name))
+                seen = []
+
+                def shows_the_colour():
+                    seen[:] = centres()
+                    return all(abs(m - c) <= COLOUR_TOLERANCE for mean in seen for m, c in zip(mean, colour))
+
+                wait_until(shows_the_colour, 10, f"{name}: the windows do not show {colour}",
+                           details=lambda: f"main and mirror centres {seen}")
+        self.assert_no_exception()
 
     def test_the_last_frame_stays_after_the_end_of_the_stream_stop_and_pause(self):
         self.open_and_play(media("green-321x241.webm"))

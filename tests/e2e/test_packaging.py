@@ -158,7 +158,7 @@ class Packaging(E2ETestCase):
                               text=True, check=True).stdout
         self.assertIn("Package: bivoramediaplayer", info)
         self.assertIn("Version: 1.0.0.4", info)
-        for dependency in ("libqt6widgets6", "libgstreamer1.0-0", "gstreamer1.0-plugins-good",
+        for dependency in ("libqt6widgets6", "libgstreamer1.0-0", "libyuv0", "gstreamer1.0-plugins-good",
                            "qt6-translations-l10n"):
             self.assertIn(dependency, info)
         symbols = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".ddeb")]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 class FrameWitness {
 public:
     explicit FrameWitness(const engine::Filter& tap) : m_tap(tap) {
+        // GLib hands the handler to a streaming thread already running under its own futex lock, which
+        // ThreadSanitizer does not see; this release, acquired by each count, tells it the witness was made first.
+        Publications().fetch_add(1, std::memory_order_release);
         GstElement* pass = gst_bin_get_by_name(GST_BIN(m_tap.get()), "Tap Pass");
         m_handler = g_signal_connect(pass, "handoff", G_CALLBACK(&FrameWitness::Count), this);
         gst_object_unref(pass);
@@ -28,13 +32,26 @@ public:
         g_signal_handler_disconnect(pass, m_handler);
         gst_object_unref(pass);
     }
-    int Frames() const { return m_frames.load(); }
+    int Frames() const {
+        std::lock_guard hold(m_mutex);
+        return m_frames;
+    }
 
 private:
-    static void Count(GstElement*, GstBuffer*, gpointer self) { ++static_cast<FrameWitness*>(self)->m_frames; }
+    static void Count(GstElement*, GstBuffer*, gpointer data) {
+        Publications().load(std::memory_order_acquire);
+        auto* self = static_cast<FrameWitness*>(data);
+        std::lock_guard hold(self->m_mutex);
+        ++self->m_frames;
+    }
+    static std::atomic<int>& Publications() {
+        static std::atomic<int> count{0};
+        return count;
+    }
     engine::Filter m_tap;
     gulong m_handler = 0;
-    std::atomic<int> m_frames{0};
+    mutable std::mutex m_mutex;
+    int m_frames = 0;
 };
 
 TEST(DataFlow, NoFrameReachesTheTapWhileStopped) {
