@@ -10,39 +10,54 @@
 #include <string>
 
 #include "engine/EngineGraph.h"
+#include "engine/EngineRuntime.h"
 #include "engine/Providers.h"
 #include "engine/ResultCodes.h"
 
 namespace {
 
-std::string WriteInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
+// A fresh file for every input, removed after its graph is gone: a thread of an earlier graph that
+// outlived it can then never read the next input in place of its own.
+class InputFile {
+public:
+    InputFile(const std::uint8_t* data, std::size_t size) {
         char name[] = "/tmp/bivora-render-fuzz-XXXXXX";
-        int file = mkstemp(name);
-        if (file >= 0) close(file);
-        return std::string(name);
-    }();
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
+        const int file = mkstemp(name);
+        if (file < 0) return;
+        m_path = name;
+        for (std::size_t written = 0; written < size;) {
+            const ssize_t step = write(file, data + written, size - written);
+            if (step <= 0) break;
+            written += static_cast<std::size_t>(step);
+        }
+        close(file);
     }
-    return path;
-}
+    ~InputFile() {
+        if (!m_path.empty()) unlink(m_path.c_str());
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    gst_init(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The program's own start-up, so the graphs see the same plugin ranks as the player's.
+    static engine::EngineRuntime runtime;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = WriteInput(data, size);
+    const InputFile input(data, size);
     auto graph = engine::EngineGraph::Create();
     graph->AddFilter(engine::MakeTestRendererFilter(), "dsVideoWindowex");
     graph->AddFilter(engine::MakeTestTapFilter(), "SampleGrabber");
     graph->SetEventsEnabled(true);
-    const engine::HResult result = graph->RenderFile(path, std::chrono::seconds(2));
+    const engine::HResult result = graph->RenderFile(input.Path(), std::chrono::seconds(2));
     if (engine::Succeeded(result)) {
         graph->Run();
         g_usleep(50 * 1000);
