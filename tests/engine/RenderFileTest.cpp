@@ -52,7 +52,9 @@ TEST_P(RenderFileTable, YieldsItsCodeAndTheNextGraphRendersAgain) {
     }
   }
   auto next = MakeProvidedGraph();
-  EXPECT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  ASSERT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  ASSERT_EQ(next.graph->Run(), result::Ok);
+  EXPECT_TRUE(PumpUntil([&] { return next.counter->frames.load() > 0; })) << "the next file did not play";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"truncated.mp4", result::InvalidFileFormat, false, result::TimedOut},
                       RenderCase{"corrupt.mp4", result::Ok, true},
                       RenderCase{"undecodable.mkv", result::UnsupportedStream, false},
-                      RenderCase{"folder.mp4", result::IsDirectory, false}),
+                      RenderCase{"folder.mp4", result::IsDirectory, false},
+                      RenderCase{"gbs-header.bin", result::UnsupportedStream, false}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)

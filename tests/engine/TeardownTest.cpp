@@ -1,5 +1,6 @@
 // Destroying a graph in any state releases it at once, with no provider callback afterwards.
 #include "GraphProbes.h"
+#include "StreamingThreadWatch.h"
 #include "TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,46 @@ TEST(Teardown, DestroyingInEveryStateAndAfterFailures) {
       const int frames = provided.counter->frames;
       PumpFor(20ms);
       EXPECT_EQ(provided.counter->frames, frames) << file << " " << step;
+    }
+  }
+}
+
+namespace {
+
+// Made before the first graph of the test process, so it sees every streaming thread enter.
+test_support::StreamingThreadWatch& Watch() {
+  static test_support::StreamingThreadWatch watch;
+  return watch;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += name + " ";
+  return text;
+}
+
+}  // namespace
+
+TEST(Teardown, NoStreamingThreadOutlivesTheGraph) {
+  Watch();
+  // Demuxers' and typefind's pull tasks, multiqueue, decoders' own tasks, the audio ring buffer;
+  // damaged files stop their tasks on errors of their own.
+  const char* files[] = {"h264-aac.mp4", "vp9-vorbis.webm", "theora-vorbis.ogg", "mpeg4-mp3.avi", "audio-only.ogg",
+                         "partial.mkv",  "truncated.mp4",   "corrupt.mp4",       "text.mp4",      "gbs-header.bin"};
+  for (const char* file : files) {
+    for (int step = 0; step < 3; ++step) {
+      ASSERT_EQ(Watch().ThreadsInside(), std::vector<std::string>{}) << "before " << file;
+      auto provided = MakeProvidedGraph();
+      const HResult rendered = provided.graph->RenderFile(MediaPath(file), 2s);
+      if (step == 1) provided.graph->Pause();
+      if (step == 2) provided.graph->Run();
+      PumpFor(step == 0 ? 0ms : 100ms);
+      if (Succeeded(rendered)) {
+        EXPECT_FALSE(Watch().ThreadsInside().empty()) << file << ": the watch sees no thread of a rendered graph";
+      }
+      provided.graph.reset();
+      const auto left = Watch().ThreadsInside();
+      EXPECT_TRUE(left.empty()) << file << " step " << step << ": " << Listed(left);
     }
   }
 }

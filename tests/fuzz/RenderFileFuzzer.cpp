@@ -1,5 +1,6 @@
 // Any bytes opened as a media file: the render ends within its bound with a result code, a graph
-// that rendered runs and pauses, and taking the graph down never hangs or touches freed memory.
+// that rendered runs and pauses, and taking the graph down never hangs, touches freed memory or
+// leaves a streaming thread behind.
 #include <gst/gst.h>
 #include <unistd.h>
 
@@ -7,12 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/EngineGraph.h"
 #include "engine/EngineRuntime.h"
 #include "engine/Providers.h"
 #include "engine/ResultCodes.h"
+#include "StreamingThreadWatch.h"
 
 namespace {
 
@@ -43,27 +46,47 @@ private:
     std::string m_path;
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The program's own start-up, so the graphs see the same plugin ranks as the player's.
-    static engine::EngineRuntime runtime;
-    return 0;
+test_support::StreamingThreadWatch& Watch() {
+    static test_support::StreamingThreadWatch watch;
+    return watch;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const InputFile input(data, size);
+void RenderAndTearDown(const std::string& path) {
     auto graph = engine::EngineGraph::Create();
     graph->AddFilter(engine::MakeTestRendererFilter(), "dsVideoWindowex");
     graph->AddFilter(engine::MakeTestTapFilter(), "SampleGrabber");
     graph->SetEventsEnabled(true);
-    const engine::HResult result = graph->RenderFile(input.Path(), std::chrono::seconds(2));
+    const engine::HResult result = graph->RenderFile(path, std::chrono::seconds(2));
     if (engine::Succeeded(result)) {
         graph->Run();
         g_usleep(50 * 1000);
         graph->Pause();
         graph->Stop();
     }
+}
+
+// Every streaming thread must have left its task by the time the graph's destructor returns: one
+// still inside would run on freed state, or read the next input.
+void ExpectNoStreamingThreadLeft() {
+    const auto left = Watch().ThreadsInside();
+    if (left.empty()) return;
+    for (const auto& name : left) std::fprintf(stderr, "streaming thread outlived its graph: %s\n", name.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The program's own start-up, so the graphs see the same plugin ranks as the player's.
+    static engine::EngineRuntime runtime;
+    Watch();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const InputFile input(data, size);
+    RenderAndTearDown(input.Path());
+    ExpectNoStreamingThreadLeft();
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     return 0;
