@@ -3,6 +3,8 @@
 #include "TestMedia.h"
 
 #include "engine/EngineError.h"
+#include "engine/GstPtr.h"
+#include "engine/UnwantedDecoders.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -150,4 +152,13 @@ TEST(RenderFile, AudioOnlyLeavesProvidersInTheGraphAndPlays) {
   EXPECT_TRUE(provided.graph->FindFilter("dsVideoWindowex"));
   ASSERT_EQ(provided.graph->Pause(), result::Ok);
   EXPECT_TRUE(WaitUntilSettled(*provided.graph)) << "an unlinked provider held the graph's preroll";
+}
+
+TEST(RenderFile, DecodersOfConsoleAndTrackerMusicAreRankedOut) {
+  // The packages the README installs carry each of them; a name that matches nothing guards nothing.
+  for (std::string_view name : UnwantedDecoderNames()) {
+    GstObjectPtr<GstElementFactory> factory(gst_element_factory_find(std::string(name).c_str()));
+    ASSERT_TRUE(factory) << name;
+    EXPECT_EQ(gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory.get())), GST_RANK_NONE) << name;
+  }
 }
