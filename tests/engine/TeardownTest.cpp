@@ -49,6 +49,35 @@ test_support::StreamingThreadWatch& Watch() {
   return watch;
 }
 
+// An element that refuses its first step down from PAUSED, as a faulty decoder may. It is flagged
+// a sink, so a bin takes it down before the elements upstream of it.
+struct StubbornElement {
+  GstElement parent;
+  gboolean refused;
+};
+struct StubbornElementClass {
+  GstElementClass parent;
+};
+
+GstStateChangeReturn RefuseFirstStop(GstElement* element, GstStateChange transition) {
+  auto* self = reinterpret_cast<StubbornElement*>(element);
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_READY && !self->refused) {
+    self->refused = TRUE;
+    return GST_STATE_CHANGE_FAILURE;
+  }
+  return GST_ELEMENT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(element)))->change_state(element, transition);
+}
+
+GstElement* MakeStubbornElement() {
+  static const GType type = g_type_register_static_simple(
+      GST_TYPE_ELEMENT, "BivoraTestStubbornElement", sizeof(StubbornElementClass),
+      [](gpointer klass, gpointer) { GST_ELEMENT_CLASS(klass)->change_state = &RefuseFirstStop; },
+      sizeof(StubbornElement), nullptr, GTypeFlags(0));
+  GstElement* element = GST_ELEMENT(g_object_new(type, nullptr));
+  GST_OBJECT_FLAG_SET(element, GST_ELEMENT_FLAG_SINK);
+  return element;
+}
+
 std::string Listed(const std::vector<std::string>& names) {
   std::string text;
   for (const auto& name : names) text += name + " ";
@@ -79,4 +108,20 @@ TEST(Teardown, NoStreamingThreadOutlivesTheGraph) {
       EXPECT_TRUE(left.empty()) << file << " step " << step << ": " << Listed(left);
     }
   }
+}
+
+// Left to the bin, the rest would keep its state: streaming threads running on, or a teardown that
+// waits for ever on a stream lock that a thread in a prerolling sink holds.
+TEST(Teardown, AnElementRefusingToStopLeavesNoOtherThreadRunning) {
+  Watch();
+  auto provided = MakeProvidedGraph();
+  ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  GstElement* stubborn = MakeStubbornElement();
+  ASSERT_TRUE(gst_bin_add(GST_BIN(provided.graph->get()), stubborn));
+  gst_element_sync_state_with_parent(stubborn);
+  ASSERT_EQ(provided.graph->Run(), result::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames >= 2; }));
+  provided.graph.reset();
+  const auto left = Watch().ThreadsInside();
+  EXPECT_TRUE(left.empty()) << Listed(left);
 }
