@@ -8,3 +8,8 @@ elseif(BIVORA_SANITIZE STREQUAL "thread")
 elseif(NOT BIVORA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "BIVORA_SANITIZE must be empty, address or thread")
 endif()
+# The fuzz tree: the libraries a fuzzer links are instrumented too, so their coverage guides it.
+if(BIVORA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

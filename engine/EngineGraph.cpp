@@ -2,6 +2,7 @@
 
 #include "engine/BusForwarding.h"
 #include "engine/ElementNaming.h"
+#include "engine/ElementTakedown.h"
 #include "engine/EngineError.h"
 #include "engine/EngineMailbox.h"
 #include "engine/InnerErrorWatch.h"
@@ -34,7 +35,9 @@ EngineGraph::~EngineGraph() {
 
 void EngineGraph::ReleaseAll() {
   for (auto& head : m_branches) ReleaseHeldStream(head);
-  gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+  // Downward changes complete before they return; a refusal leaves part of the graph running.
+  if (gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
+    TakeEveryElementDown(GST_BIN(m_pipeline.get()));
   // Elements locked out of state changes keep theirs; take them down one by one.
   for (auto& entry : m_filters) {
     gst_element_set_locked_state(entry.filter.get(), FALSE);

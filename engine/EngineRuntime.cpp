@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/InnerErrorWatch.h"
+#include "engine/UnwantedDecoders.h"
 
 #include <gst/gst.h>
 
@@ -20,6 +21,7 @@ EngineRuntime::EngineRuntime() {
     if (raw) g_error_free(raw);
     throw EDirectShowException(result::ComponentMissing);
   }
+  RankOutUnwantedDecoders();
   m_innerErrors = std::make_unique<InnerErrorWatch>();
 }
 

@@ -7,9 +7,10 @@ namespace engine {
 
 class InnerErrorWatch;
 
-// Initialises GStreamer. It is deliberately never de-initialised: gst_deinit is unsafe while any
-// element, streaming thread or queued main-context source may still exist, and the process exit
-// reclaims everything anyway. A second EngineRuntime in the same process is harmless.
+// Initialises GStreamer and ranks out the decoders no video needs (UnwantedDecoders.h). It is
+// deliberately never de-initialised: gst_deinit is unsafe while any element, streaming thread or
+// queued main-context source may still exist, and the process exit reclaims everything anyway.
+// A second EngineRuntime in the same process is harmless.
 class EngineRuntime {
 public:
   EngineRuntime();

@@ -3,6 +3,8 @@
 #include "TestMedia.h"
 
 #include "engine/EngineError.h"
+#include "engine/GstPtr.h"
+#include "engine/UnwantedDecoders.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -52,7 +54,9 @@ TEST_P(RenderFileTable, YieldsItsCodeAndTheNextGraphRendersAgain) {
     }
   }
   auto next = MakeProvidedGraph();
-  EXPECT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  ASSERT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+  ASSERT_EQ(next.graph->Run(), result::Ok);
+  EXPECT_TRUE(PumpUntil([&] { return next.counter->frames.load() > 0; })) << "the next file did not play";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"truncated.mp4", result::InvalidFileFormat, false, result::TimedOut},
                       RenderCase{"corrupt.mp4", result::Ok, true},
                       RenderCase{"undecodable.mkv", result::UnsupportedStream, false},
-                      RenderCase{"folder.mp4", result::IsDirectory, false}),
+                      RenderCase{"folder.mp4", result::IsDirectory, false},
+                      RenderCase{"gbs-header.bin", result::UnsupportedStream, false}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)
@@ -147,4 +152,13 @@ TEST(RenderFile, AudioOnlyLeavesProvidersInTheGraphAndPlays) {
   EXPECT_TRUE(provided.graph->FindFilter("dsVideoWindowex"));
   ASSERT_EQ(provided.graph->Pause(), result::Ok);
   EXPECT_TRUE(WaitUntilSettled(*provided.graph)) << "an unlinked provider held the graph's preroll";
+}
+
+TEST(RenderFile, DecodersOfConsoleAndTrackerMusicAreRankedOut) {
+  // The packages the README installs carry each of them; a name that matches nothing guards nothing.
+  for (std::string_view name : UnwantedDecoderNames()) {
+    GstObjectPtr<GstElementFactory> factory(gst_element_factory_find(std::string(name).c_str()));
+    ASSERT_TRUE(factory) << name;
+    EXPECT_EQ(gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory.get())), GST_RANK_NONE) << name;
+  }
 }

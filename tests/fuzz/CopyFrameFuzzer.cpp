@@ -57,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.sizeImage ? header.sizeImage : platform::Bitmap::RowLength(header.width, header.bitCount) * rows;
     const std::size_t copied = std::min({input->frame.size(), imageSize, bitmap->SizeImage()});
     if (copied && std::memcmp(bitmap->Bits(), input->frame.data(), copied) != 0) __builtin_trap();
-    for (std::size_t i = copied; i < bitmap->SizeImage(); ++i)
-        if (bitmap->Bits()[i] != 0) __builtin_trap();
+    // Compared a block at a time: a header may ask for hundreds of megabytes, and a loop over
+    // single bytes under the sanitizers makes such an input take seconds.
+    static const std::vector<std::uint8_t> zeros(1 << 16, 0);
+    for (std::size_t at = copied; at < bitmap->SizeImage(); at += zeros.size()) {
+        const std::size_t block = std::min(zeros.size(), bitmap->SizeImage() - at);
+        if (std::memcmp(bitmap->Bits() + at, zeros.data(), block) != 0) __builtin_trap();
+    }
     return 0;
 }
