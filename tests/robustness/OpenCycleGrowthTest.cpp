@@ -13,15 +13,16 @@ namespace {
 
 constexpr int Cycles = 500;
 constexpr int WarmUp = 50;  // plug-ins, decoder pools and the allocator's arenas settle first
-// A leaked engine graph costs hundreds of KiB a cycle, a leaked 160x120 frame 56 KiB; the allocator's
-// drift (measured about 3 KiB a cycle, swinging by 10 MB between cycles) stays below this.
+// A leaked engine graph costs hundreds of KiB a cycle, a leaked 160x120 frame 56 KiB. Measured on the heap
+// in use: resident memory also carries the allocator's arenas, which grow with the threads the machine
+// happens to run at once (a slope of 40 to 80 KiB a cycle seen under a loaded test run, 3 alone).
 constexpr double LeakSlopeKiB = 16.0;
 
 TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
     HangGuard guard(std::chrono::seconds(400), "500 open cycles");
     const std::u16string file = playback_test::Wide(playback_test::MediaPath("h264-aac.mp4"));
     playback_test::RecordedGraph recorded;
-    std::vector<double> cycles, resident;
+    std::vector<double> cycles, resident, heap;
     ProcessFigures settled;
     for (int cycle = 1; cycle <= Cycles; ++cycle) {
         recorded.journal.clear();
@@ -36,18 +37,22 @@ TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
         if (cycle >= WarmUp) {
             cycles.push_back(cycle);
             resident.push_back(double(now.residentKiB));
+            heap.push_back(double(now.heapInUseKiB));
         }
         if (cycle == 1 || cycle % 100 == 0)
-            std::printf("cycle %d: resident %ld KiB, %d open files, %d threads\n", cycle, now.residentKiB,
-                        now.openFiles, now.threads);
+            std::printf("cycle %d: resident %ld KiB, heap in use %ld KiB, %d open files, %d threads\n", cycle,
+                        now.residentKiB, now.heapInUseKiB, now.openFiles, now.threads);
     }
     recorded.graph.ClearGraph();
     recorded.graph.SetActive(false);
     const ProcessFigures last = CurrentFigures();
-    const double slope = Slope(cycles, resident);
-    std::printf("resident memory slope over cycles %d-%d: %.3f KiB per cycle\n", WarmUp, Cycles, slope);
-    RecordProperty("slope_kib_per_cycle", std::to_string(slope));
-    EXPECT_LT(slope, LeakSlopeKiB);
+    const double residentSlope = Slope(cycles, resident);
+    const double heapSlope = Slope(cycles, heap);
+    std::printf("slopes over cycles %d-%d: resident %.3f, heap in use %.3f KiB per cycle\n", WarmUp, Cycles,
+                residentSlope, heapSlope);
+    RecordProperty("resident_slope_kib_per_cycle", std::to_string(residentSlope));
+    RecordProperty("heap_slope_kib_per_cycle", std::to_string(heapSlope));
+    EXPECT_LT(heapSlope, LeakSlopeKiB);
     // Closed, the graph holds no file and no streaming thread beyond what it held when it settled.
     EXPECT_LE(last.openFiles, settled.openFiles);
     EXPECT_LE(last.threads, settled.threads + 2);

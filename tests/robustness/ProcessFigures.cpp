@@ -1,6 +1,7 @@
 #include "ProcessFigures.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,8 @@ ProcessFigures CurrentFigures() {
         if (line.rfind("VmRSS:", 0) == 0) figures.residentKiB = std::strtol(line.c_str() + 6, nullptr, 10);
         if (line.rfind("Threads:", 0) == 0) figures.threads = int(std::strtol(line.c_str() + 8, nullptr, 10));
     }
+    const struct mallinfo2 heap = mallinfo2();
+    figures.heapInUseKiB = long((heap.uordblks + heap.hblkhd) / 1024);
     figures.openFiles = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++figures.openFiles;
     return figures;

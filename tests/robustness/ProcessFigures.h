@@ -1,4 +1,4 @@
-// This process's resident memory, open file descriptors and threads, as /proc reports them.
+// This process's resident memory, heap in use, open file descriptors and threads.
 #pragma once
 
 #include <vector>
@@ -7,6 +7,9 @@ namespace robustness_test {
 
 struct ProcessFigures {
     long residentKiB = -1;
+    // What the allocator has handed out and not had back: unlike resident memory, free arenas and
+    // fragmentation do not move it, so a leak shows as a slope and load does not.
+    long heapInUseKiB = -1;
     int openFiles = -1;
     int threads = -1;
 };
