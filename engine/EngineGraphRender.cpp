@@ -6,6 +6,7 @@
 #include "engine/EngineMailbox.h"
 #include "engine/MediaSource.h"
 #include "engine/StreamSelection.h"
+#include "engine/VorbisHeaderCheck.h"
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
   if (!gst_element_link(media.source->get(), decoder->get())) return result::Failure;
   LimitDecoderThreads(decoder->get());
   TakeRangeFromBitstream(decoder->get());
+  RefuseDamagedVorbisHeaders(decoder->get(), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), m_mailbox);
   ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), m_mailbox);

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"corrupt.mp4", result::Ok, true},
                       RenderCase{"undecodable.mkv", result::UnsupportedStream, false},
                       RenderCase{"folder.mp4", result::IsDirectory, false},
-                      RenderCase{"gbs-header.bin", result::UnsupportedStream, false}),
+                      RenderCase{"gbs-header.bin", result::UnsupportedStream, false},
+                      RenderCase{"vorbis-huge-rate.webm", result::InvalidData, false}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)

@@ -91,7 +91,8 @@ TEST(Teardown, NoStreamingThreadOutlivesTheGraph) {
   // Demuxers' and typefind's pull tasks, multiqueue, decoders' own tasks, the audio ring buffer;
   // damaged files stop their tasks on errors of their own.
   const char* files[] = {"h264-aac.mp4", "vp9-vorbis.webm", "theora-vorbis.ogg", "mpeg4-mp3.avi", "audio-only.ogg",
-                         "partial.mkv",  "truncated.mp4",   "corrupt.mp4",       "text.mp4",      "gbs-header.bin"};
+                         "partial.mkv",  "truncated.mp4",   "corrupt.mp4",       "text.mp4",      "gbs-header.bin",
+                         "vorbis-huge-rate.webm"};
   for (const char* file : files) {
     for (int step = 0; step < 3; ++step) {
       ASSERT_EQ(Watch().ThreadsInside(), std::vector<std::string>{}) << "before " << file;
