@@ -1,4 +1,18 @@
 // The engine graph: one GStreamer pipeline that renders one file and is run, paused and stopped.
+//
+// The engine keeps the program's media vocabulary over GStreamer's; for a GStreamer reader:
+//   engine graph  = the GstPipeline; filter (Filter) = a GstElement; pin (Pin) = a GstPad, input = sink pad,
+//                   output = src pad; connect = gst_pad_link, disconnect = gst_pad_unlink.
+//   render file   = a source and decodebin, each decoded pad linked to a fixed branch (video: queue,
+//                   videoconvert, our YUV-to-BGR converter, a BGR capsfilter, the providers' filters, a sink;
+//                   audio: audioconvert, audioresample, volume, audiopanorama, autoaudiosink).
+//   run / pause   = PLAYING / PAUSED; stop = PAUSED with the branches blocked and the position back at 0.
+//   result code (HResult, ResultCodes.h) = a 32-bit code in place of a GError or a state-change return;
+//                   negative is failure. An engine event (EngineEvent.h) = a bus message or a probe's report,
+//                   queued for the main thread as a code and two parameters.
+//   provider      = a component above the engine that adds its own filter (the tap, the renderer).
+//   Connecting an output to an input that cannot take its raw format inserts a videoconvert or audioconvert
+//   silently between them (Pin::Connect), named "Video Converter" or "Audio Converter".
 #pragma once
 
 #include "engine/EngineEvent.h"
