@@ -34,6 +34,9 @@ class EngineMailbox;
 struct RenderNotice;
 struct RenderTally;
 
+// How long a render waits for the file's streams unless told otherwise.
+inline constexpr std::chrono::milliseconds kDefaultRenderBound{10000};
+
 enum class GraphState { Stopped, Paused, Running };
 
 class EngineGraph {
@@ -56,7 +59,7 @@ public:
   // then stopped. One video and one audio stream are played, the others taken and discarded.
   // 0: rendered; VideoNotRendered or AudioNotRendered: that kind cannot be played; failure otherwise.
   HResult RenderFile(const std::string& utf8Path,
-                     std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
+                     std::chrono::milliseconds bound = kDefaultRenderBound);
 
   HResult Run();
   HResult Pause();

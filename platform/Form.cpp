@@ -16,6 +16,12 @@
 
 namespace platform {
 
+namespace {
+// How long the frame must rest after its last move before it snaps: longer than the gap between the
+// moves of a drag, short enough not to be seen.
+constexpr int kSnapDelayMilliseconds = 40;
+} // namespace
+
 TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
     window_ = std::make_unique<FormWindow>(FormWindow::Callbacks{
         [this] { application_.Invoke([this] { Close(); }); },
@@ -32,7 +38,7 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
     });
     snapTimer_ = std::make_unique<QTimer>();
     snapTimer_->setSingleShot(true);
-    snapTimer_->setInterval(40);
+    snapTimer_->setInterval(kSnapDelayMilliseconds);
     QObject::connect(snapTimer_.get(), &QTimer::timeout, [this] { Snap(); });
 }
 
