@@ -52,7 +52,6 @@ public:
   HResult AddFilter(const Filter& filter, std::string_view name);
   HResult RemoveFilter(const Filter& filter);
   std::vector<Filter> Filters() const;  // in the order they were added
-  std::optional<Filter> FindFilter(std::string_view name) const;
   HResult DisconnectAll(const Filter& filter);
 
   // Builds the graph for a file and returns once every stream is linked or has failed; the graph is

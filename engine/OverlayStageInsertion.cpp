@@ -1,6 +1,5 @@
 #include "engine/OverlayStageInsertion.h"
 
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -30,10 +29,7 @@ std::optional<Pin> RendererInput(const Filter& renderer) {
 
 }  // namespace
 
-InsertionFault InsertionFaultFromEnvironment() {
-  const char* value = std::getenv("BIVORA_TEST_OVERLAY_FAULT");
-  if (!value) return InsertionFault::None;
-  const std::string_view fault(value);
+InsertionFault InsertionFaultNamed(std::string_view fault) {
   if (fault == "make") return InsertionFault::Make;
   if (fault == "add") return InsertionFault::Add;
   if (fault == "input") return InsertionFault::ConnectInput;

@@ -3,16 +3,15 @@
 
 #include "engine/EngineGraph.h"
 #include "engine/OverlayStage.h"
+#include "engine/TestSeams.h"
 
 #include <optional>
+#include <string_view>
 
 namespace engine {
 
-// A step that a test makes fail on purpose, to see the steps before it undone.
-enum class InsertionFault { None, Make, Add, ConnectInput, ConnectOutput, LinkReports };
-
-// BIVORA_TEST_OVERLAY_FAULT = make | add | input | output | link; None when unset.
-InsertionFault InsertionFaultFromEnvironment();
+// make | add | input | output | link; None for anything else.
+InsertionFault InsertionFaultNamed(std::string_view name);
 
 struct InsertionResult {
   HResult code = result::Failure;

@@ -61,7 +61,7 @@ void TForm::Load() {
     SetName(root.name);
 
     LayoutBinder binder(handlers_, [this](const std::string& reference) { return Resolve(reference); });
-    binder.SetTrace([this](const std::string& line) { application_.Trace(line); });
+    if (application_.Tracing()) binder.SetTrace([this](const std::string& line) { application_.Trace(line); });
     ApplyProperties(*this, root, binder);
     CreateChildren(*this, root, binder);
     binder.ResolveReferences();

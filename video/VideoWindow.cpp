@@ -18,8 +18,8 @@ QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, 
 
 } // namespace
 
-TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner)
-    : TControl(owner, std::make_unique<TSurfaceWidget>()), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
+TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner, const engine::EngineSeams& seams)
+    : TControl(owner, std::make_unique<TSurfaceWidget>()), seams_(seams), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
     surface_->OnPaint([this] {
         TSurfaceWidget::Paint plan{std::nullopt, ColourOf(keyColour_)};
         if (!videoShown_) return plan;
@@ -100,7 +100,7 @@ void TDSVideoWindowEx2::Loaded() {
     // The paint covers everything itself, in the layout's colour.
     surface_->setAutoFillBackground(false);
     // Once the event loop runs, so that its answer is there by the first video.
-    if (engine::VideoSinkChoiceAsksGl()) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
+    if (engine::VideoSinkChoiceAsksGl(seams_.forcedVideoSink)) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
 }
 
 std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/OverlayStage.h"
+#include "engine/TestSeams.h"
 #include "engine/VideoRenderer.h"
 #include <QSize>
 
@@ -35,7 +36,7 @@ class TDSVideoWindowEx2 : public platform::TControl,
                           public playback::IFilterProvider,
                           public playback::IControlListener {
 public:
-    explicit TDSVideoWindowEx2(platform::TComponent* owner);
+    explicit TDSVideoWindowEx2(platform::TComponent* owner, const engine::EngineSeams& seams = {});
     ~TDSVideoWindowEx2() override;
 
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
@@ -68,6 +69,7 @@ private:
     void NativeVideoChanged(std::uint64_t activation);
     void HoldScreenSaver(bool videoRuns);
 
+    const engine::EngineSeams seams_;
     TSurfaceWidget* surface_;
     playback::TGraphAttachment attachment_;
     TColorControl colorControl_;

@@ -47,7 +47,7 @@ void TDSVideoWindowEx2::ControlNotify(playback::ControlNotification notification
         break;
     case ControlNotification::Stop:
         // The renderer's counts start again at the stop's flush: take them while they still count.
-        if (renderer_) renderer_->ReportCountsIfAsked();
+        if (renderer_ && seams_.reportRenderCounts) renderer_->ReportCounts();
         if (!setUpDone_) SetUpOverlay(graph);
         if (overlayPresentation_) ShowVideo(false);
         HoldScreenSaver(false);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/EngineGraph.h"
-#include "engine/Providers.h"
+#include "TestProviders.h"
 #include "engine/ResultCodes.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "app/PlayFileSnapShot.h"
 #include "app/Unit1.h"
 #include "engine/EngineRuntime.h"
+#include "engine/TestSeams.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "playback/FilterGraph.h"
@@ -20,7 +21,7 @@ TEST(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
     char* argv[] = {name, nullptr};
     platform::TApplication application(argc, argv);
     engine::EngineRuntime engine;
-    RegisterComponentClasses(application.Classes());
+    RegisterComponentClasses(application.Classes(), engine::EngineSeams{});
     // The load throws on an unknown property or value, an unpublished handler, an unresolved reference.
     ASSERT_NO_THROW(application.CreateForm(FormPlaySnap));
     ASSERT_NO_THROW(application.CreateForm(Form1));

@@ -1,8 +1,9 @@
+#include "GraphLookup.h"
 #include "SurfaceMedia.h"
 
 #include "engine/EngineGraph.h"
 #include "engine/OverlayStageInsertion.h"
-#include "engine/Providers.h"
+#include "TestProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(OverlayInsertion, PutsTheStageBetweenTheTapAndTheRendererAndReportsTheNativ
     ASSERT_TRUE(inserted.stage);
     const Filter& stage = inserted.stage->AsFilter();
     EXPECT_EQ(stage.Name(), "Overlay Mixer");
-    EXPECT_EQ(rendered.graph->FindFilter("Overlay Mixer"), stage);
+    EXPECT_EQ(FindFilter(*rendered.graph, "Overlay Mixer"), stage);
     auto input = stage.FindPin("Input0");
     ASSERT_TRUE(input);
     EXPECT_EQ(rendered.TapOutput().ConnectedTo(), *input);
@@ -115,7 +116,7 @@ TEST_P(FailedInsertion, LeavesTheGraphAsTheRenderLeftIt) {
     EXPECT_FALSE(inserted.stage);
     EXPECT_EQ(rendered.TapOutput().ConnectedTo(), rendered.RendererInput()) << "the tap feeds the renderer again";
     EXPECT_FALSE(rendered.HasStage());
-    EXPECT_FALSE(rendered.graph->FindFilter("Overlay Mixer"));
+    EXPECT_FALSE(FindFilter(*rendered.graph, "Overlay Mixer"));
     EXPECT_EQ(rendered.graph->Filters().size(), before);
     // And the graph still plays through the old connection.
     EXPECT_TRUE(engine::Succeeded(rendered.graph->Pause()));
