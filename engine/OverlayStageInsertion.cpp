@@ -39,7 +39,7 @@ InsertionFault InsertionFaultNamed(std::string_view fault) {
 }
 
 InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, OverlayStage::VideoReport video,
-                                   OverlayStage::KeyColourReport keyColour, InsertionFault fault) {
+                                   InsertionFault fault) {
   auto rendererInput = RendererInput(renderer);
   if (!rendererInput) return {result::NotFound, std::nullopt};
   auto upstream = rendererInput->ConnectedTo();
@@ -71,7 +71,7 @@ InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, O
   if (Failed(code)) return {code, std::nullopt};
   undo.Push([output = *stageOutput] { output.Disconnect(); });
 
-  if (fault == InsertionFault::LinkReports || !stage->LinkReports(std::move(video), std::move(keyColour)))
+  if (fault == InsertionFault::LinkReports || !stage->LinkReports(std::move(video)))
     return {result::Failure, std::nullopt};
 
   // The graph may be paused already: the stage takes its state before any data reaches it.

@@ -23,7 +23,6 @@ struct InsertionResult {
 // taken are undone in reverse order: the upstream output feeds the renderer again and the stage
 // has left the graph. A renderer whose input is unconnected (a file without video) fails at once.
 InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, OverlayStage::VideoReport video,
-                                   OverlayStage::KeyColourReport keyColour,
                                    InsertionFault fault = InsertionFault::None);
 
 }  // namespace engine

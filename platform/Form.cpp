@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/FormWindow.h"
+#include "platform/IgnoredProperties.h"
 #include "platform/LayoutBinder.h"
 #include "platform/LayoutReader.h"
 #include "platform/PropertyValues.h"
@@ -88,7 +89,7 @@ void TForm::CreateChildren(TComponent& parent, const LayoutObject& object, Layou
 
 void TForm::ApplyProperties(TComponent& component, const LayoutObject& object, LayoutBinder& binder) {
     for (const LayoutProperty& property : object.properties)
-        if (!component.SetProperty(property, binder))
+        if (!component.SetProperty(property, binder) && !ReadIgnoredProperty(object.className, property, binder))
             throw ELayoutError("layout line " + std::to_string(property.line) + ": " + object.className +
                                " has no property " + property.name);
 }

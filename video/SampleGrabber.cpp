@@ -39,7 +39,6 @@ bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platf
     return true;
 }
 
-platform::LayoutProperty TSampleGrabber::MediaTypeData() const { return MediaTypeDataProperty(mediaType_); }
 
 void TSampleGrabber::SetFilterGraph(playback::TFilterGraph* graph) {
     if (graph == attachment_.Graph()) return;

@@ -52,11 +52,6 @@ bool TDSVideoWindowEx2::SetProperty(const platform::LayoutProperty& property, pl
     // Each returns false on a value it does not know.
     using Setter = bool (*)(TDSVideoWindowEx2&, const Property&, Binder&);
     static const std::map<std::string, Setter, std::less<>> setters{
-        {"OnOverlayVisible",
-         [](TDSVideoWindowEx2& w, const Property& p, Binder& b) {
-             w.onOverlayVisible_ = b.Handler<TOverlayVisibleEvent>(p);
-             return true;
-         }},
         {"FilterGraph",
          [](TDSVideoWindowEx2& w, const Property& p, Binder& b) {
              b.Reference<playback::TFilterGraph>(
@@ -73,16 +68,6 @@ bool TDSVideoWindowEx2::SetProperty(const platform::LayoutProperty& property, pl
              auto mode = modes.find(platform::IdentifierValue(p));
              if (mode == modes.end()) return false;
              w.aspectRatio_ = mode->second;
-             return true;
-         }},
-        {"DigitalZoom",
-         [](TDSVideoWindowEx2& w, const Property& p, Binder&) {
-             w.digitalZoom_ = platform::IntValue(p);
-             return true;
-         }},
-        {"AutoHideCursor",
-         [](TDSVideoWindowEx2& w, const Property& p, Binder&) {
-             w.autoHideCursor_ = platform::IntValue(p);
              return true;
          }},
         {"NoScreenSaver",

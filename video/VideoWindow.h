@@ -74,10 +74,7 @@ private:
     playback::TGraphAttachment attachment_;
     TColorControl colorControl_;
     engine::ColorControls outputDefaults_;  // what the output reported at the last set-up
-    TOverlayVisibleEvent onOverlayVisible_;
     TRatioModes aspectRatio_ = TRatioModes::rmLetterBox;
-    int digitalZoom_ = 0;
-    int autoHideCursor_ = 0;
     bool noScreenSaver_ = false;
 
     platform::GlRendererProbe glProbe_;  // started at load, so its answer is there by the first video

@@ -97,15 +97,7 @@ void TDSVideoWindowEx2::SetUpOverlay(playback::TFilterGraph& graph) {
             if (widget) QMetaObject::invokeMethod(widget, [this, activation] { NativeVideoChanged(activation); },
                                                   Qt::QueuedConnection);
         };
-        auto keyColourReport = [this, widget, activation](std::uint32_t keyColour) {
-            if (widget) QMetaObject::invokeMethod(widget, [this, activation, keyColour] {
-                if (activation != activation_) return;
-                keyColour_ = keyColour;
-                surface_->update();
-            }, Qt::QueuedConnection);
-        };
-        auto inserted = engine::InsertOverlayStage(*engineGraph, *renderer, videoReport, keyColourReport,
-                                                   seams_.overlayFault);
+        auto inserted = engine::InsertOverlayStage(*engineGraph, *renderer, videoReport, seams_.overlayFault);
         if (engine::Succeeded(inserted.code)) {
             overlayStage_ = inserted.stage;
             succeeded = true;

@@ -64,7 +64,7 @@ TEST(OverlayInsertion, PutsTheStageBetweenTheTapAndTheRendererAndReportsTheNativ
     ASSERT_EQ(rendered.TapOutput().ConnectedTo(), rendered.RendererInput());
     ReportCatcher reports;
 
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report(), nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report());
     ASSERT_EQ(inserted.code, engine::result::Ok);
     ASSERT_TRUE(inserted.stage);
     const Filter& stage = inserted.stage->AsFilter();
@@ -93,7 +93,7 @@ TEST(OverlayInsertion, TheAspectRatioCountsThePixelShape) {
     RenderedGraph rendered("anamorphic.mkv");  // 360x240 frames of 4:3 pixels: shown 480x240
     ASSERT_EQ(rendered.rendered, engine::result::Ok);
     ReportCatcher reports;
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report(), nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report());
     ASSERT_EQ(inserted.code, engine::result::Ok);
     ASSERT_TRUE(engine::Succeeded(rendered.graph->Pause()));
     const auto video = reports.Wait();
@@ -111,7 +111,7 @@ TEST_P(FailedInsertion, LeavesTheGraphAsTheRenderLeftIt) {
     ASSERT_EQ(rendered.rendered, engine::result::Ok);
     const auto before = rendered.graph->Filters().size();
 
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, nullptr, GetParam());
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, GetParam());
     EXPECT_TRUE(engine::Failed(inserted.code));
     EXPECT_FALSE(inserted.stage);
     EXPECT_EQ(rendered.TapOutput().ConnectedTo(), rendered.RendererInput()) << "the tap feeds the renderer again";
@@ -132,7 +132,7 @@ TEST(OverlayInsertion, AFileWithoutVideoFailsAtOnce) {
     ASSERT_TRUE(engine::Succeeded(rendered.rendered));
     ASSERT_FALSE(rendered.RendererInput().IsConnected());
     const auto before = rendered.graph->Filters().size();
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr);
     EXPECT_EQ(inserted.code, engine::result::NotConnected);
     EXPECT_EQ(rendered.graph->Filters().size(), before);
     EXPECT_FALSE(rendered.HasStage());
