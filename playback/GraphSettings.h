@@ -1,8 +1,6 @@
 // The media graph's settings as its layout gives them.
 #pragma once
 
-#include <string>
-
 namespace platform {
 struct LayoutProperty;
 }

@@ -25,21 +25,9 @@ public:
     static inline std::string path;
 };
 
-class ShippedLayouts : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "layouts_tests";
-        static char* argv[] = {name, nullptr};
-        application = new platform::TApplication(argc, argv);
-        engine = new engine::EngineRuntime;
-        RegisterComponentClasses(application->Classes(), engine::EngineSeams{});
-    }
-    static inline platform::TApplication* application = nullptr;
-    static inline engine::EngineRuntime* engine = nullptr;
-};
+platform::TApplication* application = nullptr;  // made by main, for the whole run
 
-TEST_F(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
+TEST(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
     // The load throws on an unknown property or value, an unpublished handler, an unresolved reference.
     ASSERT_NO_THROW(application->CreateForm(FormPlaySnap));
     ASSERT_NO_THROW(application->CreateForm(Form1));
@@ -51,7 +39,7 @@ TEST_F(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
     EXPECT_NE(Form1->Image, nullptr);
 }
 
-TEST_F(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {
+TEST(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {
     QFile shipped(QStringLiteral(":/layouts/PlayFileSnapShot.layout"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     const std::string text = shipped.readAll().toStdString();
@@ -84,3 +72,14 @@ TEST_F(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {
 }
 
 } // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs this too, without the test's environment.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::TApplication app(argc, argv);
+    engine::EngineRuntime engine;
+    RegisterComponentClasses(app.Classes(), engine::EngineSeams{});
+    application = &app;
+    return RUN_ALL_TESTS();
+}
