@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     RegisterComponentClasses(application.Classes(), seams.engine);
     try {
         // The engine starts inside the guard: its failure is a start-up failure like a window's.
-        engineRuntime.emplace();
+        engineRuntime.emplace(seams.engine.initFails);
         application.CreateForm(FormPlaySnap);
         application.CreateForm(Form1);
     } catch (const std::exception& error) {

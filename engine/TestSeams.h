@@ -13,6 +13,7 @@ struct EngineSeams {
   std::string forcedVideoSink;        // "gl" or "x11" decides the sink alone; anything else leaves it to the display
   InsertionFault overlayFault = InsertionFault::None;
   bool reportRenderCounts = false;    // one line of the renderer's counts to stderr at each stop: for measuring
+  bool initFails = false;             // the engine's start-up fails as a failed GStreamer initialisation would
 };
 
 }  // namespace engine
