@@ -7,6 +7,7 @@
 #include "app/ComponentClasses.h"
 #include "app/PlayFileSnapShot.h"
 #include "app/StartupError.h"
+#include "app/StartupSeams.h"
 #include "app/Unit1.h"
 #include "app/X11Session.h"
 #include "engine/EngineRuntime.h"
@@ -16,15 +17,16 @@
 
 int main(int argc, char** argv) {
     UseX11EvenInWaylandSessions();
-    platform::TApplication application(argc, argv);
+    const StartupSeams seams = ReadStartupSeams();
+    platform::TApplication application(argc, argv, seams.tracePath);
     platform::InstallQtTranslations(application);
     std::optional<engine::EngineRuntime> engineRuntime;
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
     application.SetTitle("BivoraMediaPlayer");
-    RegisterComponentClasses(application.Classes());
+    RegisterComponentClasses(application.Classes(), seams.engine);
     try {
         // The engine starts inside the guard: its failure is a start-up failure like a window's.
-        engineRuntime.emplace();
+        engineRuntime.emplace(seams.engine.initFails);
         application.CreateForm(FormPlaySnap);
         application.CreateForm(Form1);
     } catch (const std::exception& error) {

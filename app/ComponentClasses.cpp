@@ -1,4 +1,7 @@
+// Registers every component class the layouts may name.
 #include "app/ComponentClasses.h"
+
+#include <memory>
 
 #include "platform/ClassRegistry.h"
 #include "platform/Image.h"
@@ -8,12 +11,16 @@
 #include "video/SampleGrabber.h"
 #include "video/VideoWindow.h"
 
-void RegisterComponentClasses(platform::ClassRegistry& classes) {
+void RegisterComponentClasses(platform::ClassRegistry& classes, const engine::EngineSeams& seams) {
     classes.Register<platform::TPopupMenu>("TPopupMenu");
     classes.Register<platform::TMenuItem>("TMenuItem");
     classes.Register<platform::TImage>("TImage");
     classes.Register<platform::TOpenDialog>("TOpenDialog");
     classes.Register<playback::TFilterGraph>("TFilterGraph");
-    classes.Register<video::TSampleGrabber>("TSampleGrabber");
-    classes.Register<video::TDSVideoWindowEx2>("TDSVideoWindowEx2");
+    classes.Register("TSampleGrabber", [seams](platform::TComponent& owner) {
+        return std::make_unique<video::TSampleGrabber>(&owner, seams);
+    });
+    classes.Register("TDSVideoWindowEx2", [seams](platform::TComponent& owner) {
+        return std::make_unique<video::TDSVideoWindowEx2>(&owner, seams);
+    });
 }

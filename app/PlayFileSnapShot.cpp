@@ -1,3 +1,4 @@
+// The main window: its published components and handler bindings.
 #include "app/PlayFileSnapShot.h"
 
 #include "platform/Application.h"
@@ -47,5 +48,3 @@ TFormPlaySnap::TFormPlaySnap(platform::TApplication& application) : TForm(applic
     PublishHandler<TNotifyEvent>("AboutBivoraPlayer1Click", [this](TObject* s) { AboutBivoraPlayer1Click(s); });
     PublishHandler<TNotifyEvent>("Esci1Click", [this](TObject* s) { Esci1Click(s); });
 }
-
-void TFormPlaySnap::dsVideoWindowexOverlayVisible(TObject*, bool) {}

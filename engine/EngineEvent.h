@@ -22,7 +22,4 @@ inline constexpr std::int32_t ClockChanged = 13;     // the graph took a new clo
 inline constexpr std::int32_t Paused = 14;           // a pause request has completed (the frame is shown)
 }  // namespace event_code
 
-// Lets a provider's element put an event of its own on the graph's queue (from any thread).
-void PostEngineEvent(GstElement* from, const EngineEvent& event);
-
 }  // namespace engine

@@ -106,12 +106,6 @@ std::vector<Filter> EngineGraph::Filters() const {
   return filters;
 }
 
-std::optional<Filter> EngineGraph::FindFilter(std::string_view name) const {
-  for (auto& filter : Filters())
-    if (filter.Name() == name) return filter;
-  return std::nullopt;
-}
-
 HResult EngineGraph::DisconnectAll(const Filter& filter) {
   if (!filter.get() || GST_OBJECT_PARENT(filter.get()) != GST_OBJECT(m_pipeline.get())) return result::NotFound;
   ForgetBranchesOf(filter);

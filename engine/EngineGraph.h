@@ -1,4 +1,18 @@
 // The engine graph: one GStreamer pipeline that renders one file and is run, paused and stopped.
+//
+// The engine keeps the program's media vocabulary over GStreamer's; for a GStreamer reader:
+//   engine graph  = the GstPipeline; filter (Filter) = a GstElement; pin (Pin) = a GstPad, input = sink pad,
+//                   output = src pad; connect = gst_pad_link, disconnect = gst_pad_unlink.
+//   render file   = a source and decodebin, each decoded pad linked to a fixed branch (video: queue,
+//                   videoconvert, our YUV-to-BGR converter, a BGR capsfilter, the providers' filters, a sink;
+//                   audio: audioconvert, audioresample, volume, audiopanorama, autoaudiosink).
+//   run / pause   = PLAYING / PAUSED; stop = PAUSED with the branches blocked and the position back at 0.
+//   result code (HResult, ResultCodes.h) = a 32-bit code in place of a GError or a state-change return;
+//                   negative is failure. An engine event (EngineEvent.h) = a bus message or a probe's report,
+//                   queued for the main thread as a code and two parameters.
+//   provider      = a component above the engine that adds its own filter (the tap, the renderer).
+//   Connecting an output to an input that cannot take its raw format inserts a videoconvert or audioconvert
+//   silently between them (Pin::Connect), named "Video Converter" or "Audio Converter".
 #pragma once
 
 #include "engine/EngineEvent.h"
@@ -20,6 +34,9 @@ class EngineMailbox;
 struct RenderNotice;
 struct RenderTally;
 
+// How long a render waits for the file's streams unless told otherwise.
+inline constexpr std::chrono::milliseconds kDefaultRenderBound{10000};
+
 enum class GraphState { Stopped, Paused, Running };
 
 class EngineGraph {
@@ -35,14 +52,13 @@ public:
   HResult AddFilter(const Filter& filter, std::string_view name);
   HResult RemoveFilter(const Filter& filter);
   std::vector<Filter> Filters() const;  // in the order they were added
-  std::optional<Filter> FindFilter(std::string_view name) const;
   HResult DisconnectAll(const Filter& filter);
 
   // Builds the graph for a file and returns once every stream is linked or has failed; the graph is
   // then stopped. One video and one audio stream are played, the others taken and discarded.
   // 0: rendered; VideoNotRendered or AudioNotRendered: that kind cannot be played; failure otherwise.
   HResult RenderFile(const std::string& utf8Path,
-                     std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
+                     std::chrono::milliseconds bound = kDefaultRenderBound);
 
   HResult Run();
   HResult Pause();

@@ -6,18 +6,13 @@
 
 #include <gst/gst.h>
 
-#include <cstdlib>
-#include <string_view>
-
 namespace engine {
 
-EngineRuntime::EngineRuntime() {
+EngineRuntime::EngineRuntime(bool initFails) {
   GError* raw = nullptr;
-  // GStreamer's initialisation fails only on bad options, which this program never passes; the test
-  // seam BIVORA_TEST_ENGINE_INIT_FAILS=1 stands for that failure.
-  const char* failing = std::getenv("BIVORA_TEST_ENGINE_INIT_FAILS");
-  bool seamFails = failing && std::string_view(failing) == "1";
-  if (seamFails || !gst_init_check(nullptr, nullptr, &raw)) {
+  // GStreamer's initialisation fails only on bad options, which this program never passes; initFails
+  // (a test seam) stands for that failure.
+  if (initFails || !gst_init_check(nullptr, nullptr, &raw)) {
     if (raw) g_error_free(raw);
     throw EDirectShowException(result::ComponentMissing);
   }

@@ -13,7 +13,8 @@ class InnerErrorWatch;
 // A second EngineRuntime in the same process is harmless.
 class EngineRuntime {
 public:
-  EngineRuntime();
+  // initFails: fail as a failed initialisation would (a test seam).
+  explicit EngineRuntime(bool initFails = false);
   ~EngineRuntime();
   EngineRuntime(const EngineRuntime&) = delete;
   EngineRuntime& operator=(const EngineRuntime&) = delete;

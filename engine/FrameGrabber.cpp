@@ -2,17 +2,10 @@
 
 #include "engine/FrameGrabberElement.h"
 
-#include <cstdlib>
-#include <string_view>
 
 namespace engine {
 
 namespace {
-
-bool HiddenForTest() {
-  const char* hidden = std::getenv("BIVORA_TEST_NO_FRAME_GRABBER");
-  return hidden && std::string_view(hidden) == "1";
-}
 
 // 100 ns units, as the VideoInfo block counts a frame's duration; 0 when the rate is unknown.
 std::uint64_t FrameDuration(const GstVideoInfo& info) {
@@ -23,7 +16,6 @@ std::uint64_t FrameDuration(const GstVideoInfo& info) {
 }  // namespace
 
 std::optional<FrameGrabber> FrameGrabber::Make() {
-  if (HiddenForTest()) return std::nullopt;
   RegisterFrameGrabberElement();
   auto filter = Filter::Make(kFactoryName);
   if (!filter) return std::nullopt;

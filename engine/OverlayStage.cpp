@@ -10,7 +10,6 @@ namespace engine {
 struct OverlayStage::Shared {
   mutable std::mutex lock;
   VideoReport videoReport;
-  KeyColourReport keyColourReport;
   bool linked = false;
   std::uint32_t keyColour = kDefaultKeyColour;
   std::optional<NativeVideo> video;
@@ -93,25 +92,22 @@ std::optional<Pin> OverlayStage::FreeInput() const {
   return std::nullopt;
 }
 
-bool OverlayStage::LinkReports(VideoReport video, KeyColourReport keyColour) const {
+bool OverlayStage::LinkReports(VideoReport video) const {
   std::lock_guard hold(m_shared->lock);
   if (m_shared->linked) return false;
   m_shared->videoReport = std::move(video);
-  m_shared->keyColourReport = std::move(keyColour);
   m_shared->linked = true;
   return true;
 }
 
 void OverlayStage::UnlinkReports() const {
   VideoReport video;
-  KeyColourReport keyColour;
   {
     std::lock_guard hold(m_shared->lock);
     m_shared->linked = false;
     video.swap(m_shared->videoReport);
-    keyColour.swap(m_shared->keyColourReport);
   }
-  // The reports' captures go outside the lock: they may own what a report would touch.
+  // The report's captures go outside the lock: they may own what a report would touch.
 }
 
 bool OverlayStage::ReportsLinked() const {

@@ -1,5 +1,5 @@
 // The overlay stage "Overlay Mixer": sits before the renderer, reports the native video's size and
-// picture aspect ratio and its key colour, and carries the colour controls on to the output.
+// picture aspect ratio, keeps its key colour, and carries the colour controls on to the output.
 #pragma once
 
 #include "engine/ColorBalance.h"
@@ -23,9 +23,8 @@ inline constexpr std::uint32_t kDefaultKeyColour = 0x100010;  // 0xRRGGBB: red 1
 
 class OverlayStage {
 public:
-  // Both run on a streaming thread of the engine's choosing.
+  // Runs on a streaming thread of the engine's choosing.
   using VideoReport = std::function<void(const NativeVideo&)>;
-  using KeyColourReport = std::function<void(std::uint32_t keyColour)>;
 
   // A bin with the input pin "Input0" and the output pin "Output"; nullopt when it cannot be made.
   static std::optional<OverlayStage> Make();
@@ -36,20 +35,19 @@ public:
   std::optional<Pin> FreeInput() const;
   std::optional<Pin> Output() const { return m_bin.FindPin("Output"); }
 
-  // From now on every new native format and key colour is reported; false if already linked.
-  bool LinkReports(VideoReport video, KeyColourReport keyColour) const;
+  // From now on every new native format is reported; false if already linked.
+  bool LinkReports(VideoReport video) const;
   // Once this returns, no report runs any more.
   void UnlinkReports() const;
   bool ReportsLinked() const;
 
+  // Never changes here (the output shows the picture over the whole rectangle), so it is read, not reported.
   std::uint32_t KeyColour() const;
   // The format of the last frame's caps that passed, if any did.
   std::optional<NativeVideo> Video() const;
   // The output is whatever the "Output" pin feeds: its colour balance, if it has one.
   std::optional<ColorControls> ReadColorControls() const;
   bool WriteColorControls(const ColorControls& controls) const;
-  // The picture always keeps its aspect ratio here (the surface letterboxes it); nothing to refuse.
-  bool SetLetterboxAspectMode() const { return true; }
 
   struct Shared;
 

@@ -1,6 +1,5 @@
 #include "engine/OverlayStageInsertion.h"
 
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -30,10 +29,7 @@ std::optional<Pin> RendererInput(const Filter& renderer) {
 
 }  // namespace
 
-InsertionFault InsertionFaultFromEnvironment() {
-  const char* value = std::getenv("BIVORA_TEST_OVERLAY_FAULT");
-  if (!value) return InsertionFault::None;
-  const std::string_view fault(value);
+InsertionFault InsertionFaultNamed(std::string_view fault) {
   if (fault == "make") return InsertionFault::Make;
   if (fault == "add") return InsertionFault::Add;
   if (fault == "input") return InsertionFault::ConnectInput;
@@ -43,7 +39,7 @@ InsertionFault InsertionFaultFromEnvironment() {
 }
 
 InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, OverlayStage::VideoReport video,
-                                   OverlayStage::KeyColourReport keyColour, InsertionFault fault) {
+                                   InsertionFault fault) {
   auto rendererInput = RendererInput(renderer);
   if (!rendererInput) return {result::NotFound, std::nullopt};
   auto upstream = rendererInput->ConnectedTo();
@@ -75,7 +71,7 @@ InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, O
   if (Failed(code)) return {code, std::nullopt};
   undo.Push([output = *stageOutput] { output.Disconnect(); });
 
-  if (fault == InsertionFault::LinkReports || !stage->LinkReports(std::move(video), std::move(keyColour)))
+  if (fault == InsertionFault::LinkReports || !stage->LinkReports(std::move(video)))
     return {result::Failure, std::nullopt};
 
   // The graph may be paused already: the stage takes its state before any data reaches it.

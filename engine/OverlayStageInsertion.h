@@ -3,16 +3,15 @@
 
 #include "engine/EngineGraph.h"
 #include "engine/OverlayStage.h"
+#include "engine/TestSeams.h"
 
 #include <optional>
+#include <string_view>
 
 namespace engine {
 
-// A step that a test makes fail on purpose, to see the steps before it undone.
-enum class InsertionFault { None, Make, Add, ConnectInput, ConnectOutput, LinkReports };
-
-// BIVORA_TEST_OVERLAY_FAULT = make | add | input | output | link; None when unset.
-InsertionFault InsertionFaultFromEnvironment();
+// make | add | input | output | link; None for anything else.
+InsertionFault InsertionFaultNamed(std::string_view name);
 
 struct InsertionResult {
   HResult code = result::Failure;
@@ -24,7 +23,6 @@ struct InsertionResult {
 // taken are undone in reverse order: the upstream output feeds the renderer again and the stage
 // has left the graph. A renderer whose input is unconnected (a file without video) fails at once.
 InsertionResult InsertOverlayStage(EngineGraph& graph, const Filter& renderer, OverlayStage::VideoReport video,
-                                   OverlayStage::KeyColourReport keyColour,
                                    InsertionFault fault = InsertionFault::None);
 
 }  // namespace engine

@@ -147,8 +147,7 @@ RenderCounts VideoRenderer::Counts() const {
   return counts;
 }
 
-void VideoRenderer::ReportCountsIfAsked() const {
-  if (!std::getenv("BIVORA_RENDER_STATS")) return;
+void VideoRenderer::ReportCounts() const {
   const RenderCounts counts = Counts();
   std::fprintf(stderr, "video renderer: rendered %llu dropped %llu\n", static_cast<unsigned long long>(counts.rendered),
                static_cast<unsigned long long>(counts.dropped));

@@ -34,8 +34,8 @@ public:
   void Expose() const;
   HResult Stop() const { return m_bin.Stop(); }
   RenderCounts Counts() const;
-  // With BIVORA_RENDER_STATS set, one line of counts to stderr: for measuring, not for users.
-  void ReportCountsIfAsked() const;
+  // One line of counts to stderr: for measuring, not for users.
+  void ReportCounts() const;
 
 private:
   VideoRenderer(Filter bin, Filter sink, std::optional<Filter> scale, std::optional<Filter> size, VideoSinkKind kind)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace engine {
@@ -35,14 +34,12 @@ VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced) {
   return VideoSinkKind::Gl;
 }
 
-bool VideoSinkChoiceAsksGl() {
-  const char* forced = std::getenv("BIVORA_TEST_VIDEO_SINK");
-  return !forced || (std::string_view(forced) != "gl" && std::string_view(forced) != "x11");
-}
+bool VideoSinkChoiceAsksGl(std::string_view forced) { return forced != "gl" && forced != "x11"; }
 
-VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer) {
-  const char* forced = std::getenv("BIVORA_TEST_VIDEO_SINK");
-  const VideoSinkKind kind = ChooseVideoSink(VideoSinkChoiceAsksGl() ? glRenderer() : std::string(), forced);
+VideoSinkKind ChooseVideoSinkForDisplay(std::string_view forced, const std::function<std::string()>& glRenderer) {
+  const std::string forcedText(forced);
+  const VideoSinkKind kind =
+      ChooseVideoSink(VideoSinkChoiceAsksGl(forced) ? glRenderer() : std::string(), forcedText.c_str());
   if (kind == VideoSinkKind::Gl && !FactoryInstalled("glimagesink")) return VideoSinkKind::X11;
   return kind;
 }

@@ -17,11 +17,11 @@ enum class VideoSinkKind {
 // softpipe, swrast) costs more than scaling on the CPU, so it counts as no GL.
 VideoSinkKind ChooseVideoSink(std::string_view glRenderer, const char* forced);
 
-// False when the seam BIVORA_TEST_VIDEO_SINK decides alone, so the GL renderer need not be asked.
-bool VideoSinkChoiceAsksGl();
+// False when the seam's forced value decides alone, so the GL renderer need not be asked.
+bool VideoSinkChoiceAsksGl(std::string_view forced);
 
-// The same, with the seam read from BIVORA_TEST_VIDEO_SINK, and X11 when glimagesink is missing.
-// glRenderer is asked only when the seam leaves the choice open (it may start a process).
-VideoSinkKind ChooseVideoSinkForDisplay(const std::function<std::string()>& glRenderer);
+// The same, and X11 when glimagesink is missing. glRenderer is asked only when forced leaves the choice
+// open (it may start a process).
+VideoSinkKind ChooseVideoSinkForDisplay(std::string_view forced, const std::function<std::string()>& glRenderer);
 
 }  // namespace engine

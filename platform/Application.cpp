@@ -1,7 +1,6 @@
 #include "platform/Application.h"
 
 #include <QWidget>
-#include <cstdlib>
 
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -9,10 +8,10 @@
 
 namespace platform {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv, const std::string& tracePath) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
-    if (const char* path = std::getenv("BIVORA_TEST_TRACE"); path && *path) trace_.open(path, std::ios::app);
+    if (!tracePath.empty()) trace_.open(tracePath, std::ios::app);
 }
 
 TApplication::~TApplication() {

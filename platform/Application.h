@@ -20,7 +20,8 @@ class TForm;
 
 class TApplication : public QApplication {
 public:
-    TApplication(int& argc, char** argv);
+    // A trace path appends a line per dialog and handler call to that file (for tests); empty: no trace.
+    TApplication(int& argc, char** argv, const std::string& tracePath = {});
     ~TApplication() override;
 
     // The one application object of the process (Qt's own instance).

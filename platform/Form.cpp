@@ -5,16 +5,25 @@
 #include <QFont>
 #include <QPalette>
 #include <QTimer>
+#include <cstdlib>
+#include <map>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/FormWindow.h"
+#include "platform/IgnoredProperties.h"
 #include "platform/LayoutBinder.h"
 #include "platform/LayoutReader.h"
 #include "platform/PropertyValues.h"
 #include "platform/Taskbar.h"
 
 namespace platform {
+
+namespace {
+// How long the frame must rest after its last move before it snaps: longer than the gap between the
+// moves of a drag, short enough not to be seen.
+constexpr int kSnapDelayMilliseconds = 40;
+} // namespace
 
 TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
     window_ = std::make_unique<FormWindow>(FormWindow::Callbacks{
@@ -32,7 +41,7 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
     });
     snapTimer_ = std::make_unique<QTimer>();
     snapTimer_->setSingleShot(true);
-    snapTimer_->setInterval(40);
+    snapTimer_->setInterval(kSnapDelayMilliseconds);
     QObject::connect(snapTimer_.get(), &QTimer::timeout, [this] { Snap(); });
 }
 
@@ -53,7 +62,7 @@ void TForm::Load() {
     SetName(root.name);
 
     LayoutBinder binder(handlers_, [this](const std::string& reference) { return Resolve(reference); });
-    binder.SetTrace([this](const std::string& line) { application_.Trace(line); });
+    if (application_.Tracing()) binder.SetTrace([this](const std::string& line) { application_.Trace(line); });
     ApplyProperties(*this, root, binder);
     CreateChildren(*this, root, binder);
     binder.ResolveReferences();
@@ -80,7 +89,7 @@ void TForm::CreateChildren(TComponent& parent, const LayoutObject& object, Layou
 
 void TForm::ApplyProperties(TComponent& component, const LayoutObject& object, LayoutBinder& binder) {
     for (const LayoutProperty& property : object.properties)
-        if (!component.SetProperty(property, binder))
+        if (!component.SetProperty(property, binder) && !ReadIgnoredProperty(object.className, property, binder))
             throw ELayoutError("layout line " + std::to_string(property.line) + ": " + object.className +
                                " has no property " + property.name);
 }
@@ -99,34 +108,51 @@ TComponent* TForm::FindComponent(const std::string& name) const {
 }
 
 bool TForm::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
-    const std::string& name = property.name;
-    if (name == "Left") bounds_.left = IntValue(property);
-    else if (name == "Top") bounds_.top = IntValue(property);
-    else if (name == "Width") bounds_.width = IntValue(property);
-    else if (name == "Height") bounds_.height = IntValue(property);
-    else if (name == "Caption") window_->setWindowTitle(QString::fromStdString(StringValue(property)));
-    else if (name == "Color") {
-        QPalette palette = window_->palette();
-        palette.setColor(QPalette::Window, QColor::fromRgb(ColorValue(property)));
-        window_->setPalette(palette);
-        window_->setAutoFillBackground(true);
-    } else if (name == "Hint") hint_ = StringValue(property);
-    else if (name == "ShowHint") showHint_ = BoolValue(property);
-    else if (name == "ScreenSnap") screenSnap_ = BoolValue(property);
-    else if (name == "SnapBuffer") snapBuffer_ = IntValue(property);
-    else if (name == "OnShow") onShow_ = binder.Handler<TNotifyEvent>(property);
-    else if (name == "OnClose") onClose_ = binder.Handler<TCloseEvent>(property);
-    else if (name == "Font.Name") {
-        QFont font = window_->font();
-        font.setFamily(QString::fromStdString(StringValue(property)));
-        window_->setFont(font);
-    } else if (name == "Font.Height") {
-        QFont font = window_->font();
-        font.setPixelSize(std::abs(IntValue(property)));
-        window_->setFont(font);
-    } else if (name == "Font.Charset" || name == "Font.Color" || name == "Font.Style") {
+    using Setter = void (*)(TForm&, const LayoutProperty&, LayoutBinder&);
+    static const std::map<std::string, Setter, std::less<>> setters{
+        {"Left", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.left = IntValue(p); }},
+        {"Top", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.top = IntValue(p); }},
+        {"Width", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.width = IntValue(p); }},
+        {"Height", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.height = IntValue(p); }},
+        {"Caption",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
+             f.window_->setWindowTitle(QString::fromStdString(StringValue(p)));
+         }},
+        {"Color",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
+             QPalette palette = f.window_->palette();
+             palette.setColor(QPalette::Window, QColor::fromRgb(ColorValue(p)));
+             f.window_->setPalette(palette);
+             f.window_->setAutoFillBackground(true);
+         }},
+        {"Hint", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.hint_ = StringValue(p); }},
+        {"ShowHint", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.showHint_ = BoolValue(p); }},
+        {"ScreenSnap", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.screenSnap_ = BoolValue(p); }},
+        {"SnapBuffer", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.snapBuffer_ = IntValue(p); }},
+        {"OnShow",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onShow_ = b.Handler<TNotifyEvent>(p); }},
+        {"OnClose",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onClose_ = b.Handler<TCloseEvent>(p); }},
+        {"Font.Name",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
+             QFont font = f.window_->font();
+             font.setFamily(QString::fromStdString(StringValue(p)));
+             f.window_->setFont(font);
+         }},
+        {"Font.Height",
+         [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
+             QFont font = f.window_->font();
+             font.setPixelSize(std::abs(IntValue(p)));
+             f.window_->setFont(font);
+         }},
         // No text is drawn with the form's font beyond what Qt draws itself.
-    } else return false;
+        {"Font.Charset", [](TForm&, const LayoutProperty&, LayoutBinder&) {}},
+        {"Font.Color", [](TForm&, const LayoutProperty&, LayoutBinder&) {}},
+        {"Font.Style", [](TForm&, const LayoutProperty&, LayoutBinder&) {}},
+    };
+    auto setter = setters.find(property.name);
+    if (setter == setters.end()) return false;
+    setter->second(*this, property, binder);
     return true;
 }
 

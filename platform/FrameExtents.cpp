@@ -27,8 +27,12 @@ bool Offered(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request
     return false;
 }
 
+// How long a window manager that offers the request gets to answer it, and how often we look.
+constexpr auto kExtentsWait = std::chrono::milliseconds(200);
+constexpr auto kExtentsPoll = std::chrono::milliseconds(1);
+
 std::optional<QMargins> WaitForExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    auto deadline = std::chrono::steady_clock::now() + kExtentsWait;
     do {
         Reply answer = Property(connection, window, extents, 4);
         if (answer && answer->format == 32 && xcb_get_property_value_length(answer.get()) == 16) {
@@ -37,7 +41,7 @@ std::optional<QMargins> WaitForExtents(xcb_connection_t* connection, xcb_window_
             return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                             static_cast<int>(v[3]));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(kExtentsPoll);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }

@@ -28,10 +28,7 @@ public:
     // run off the main thread at frame rate pass traced = false.
     template <typename Event>
     Event Handler(const LayoutProperty& property, bool traced = true) const {
-        auto found = handlers_.find(property.value.text);
-        if (property.value.kind != LayoutValue::Kind::Identifier || found == handlers_.end())
-            throw ELayoutError("layout line " + std::to_string(property.line) + ": no handler '" +
-                               property.value.text + "' for " + property.name);
+        auto found = Published(property);
         if (const Event* event = std::any_cast<Event>(&found->second)) {
             if (!traced || !trace_) return *event;
             return [event = *event, trace = trace_, line = "handler " + property.value.text](auto&&... args) {
@@ -42,6 +39,9 @@ public:
         throw ELayoutError("layout line " + std::to_string(property.line) + ": handler '" +
                            property.value.text + "' does not fit the event " + property.name);
     }
+
+    // For an event that is never raised: the handler it names must still be published.
+    void CheckHandlerExists(const LayoutProperty& property) const { Published(property); }
 
     // Resolves a reference once every component of the form exists.
     template <typename Target>
@@ -64,6 +64,14 @@ public:
     }
 
 private:
+    std::map<std::string, std::any>::const_iterator Published(const LayoutProperty& property) const {
+        auto found = handlers_.find(property.value.text);
+        if (property.value.kind != LayoutValue::Kind::Identifier || found == handlers_.end())
+            throw ELayoutError("layout line " + std::to_string(property.line) + ": no handler '" +
+                               property.value.text + "' for " + property.name);
+        return found;
+    }
+
     const std::map<std::string, std::any>& handlers_;
     Resolver resolve_;
     std::function<void(const std::string&)> trace_;

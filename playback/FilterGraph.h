@@ -38,7 +38,7 @@ public:
     // 0 or a positive code (a kind of stream that cannot be played); 1 when inactive; throws on a failure code.
     std::int32_t RenderFile(const std::u16string& path);
     std::int32_t RenderFile(const std::string& utf8Path);
-    // How long a render may wait for the file's streams (10 s; tests that open hundreds of bad files shorten it).
+    // How long a render may wait for the file's streams (engine::kDefaultRenderBound; tests that open hundreds of bad files shorten it).
     void SetRenderBound(std::chrono::milliseconds bound) { m_renderBound = bound; }
     // Inactive: nothing at all, false. The listeners hear of the step before the engine acts.
     bool Play();
@@ -79,7 +79,7 @@ private:
     GraphSettings m_settings;
     bool m_active = false;
     std::unique_ptr<engine::EngineGraph> m_engineGraph;
-    std::chrono::milliseconds m_renderBound{10000};
+    std::chrono::milliseconds m_renderBound = engine::kDefaultRenderBound;
     std::uint64_t m_generation = 0;  // one per activation: a stale event delivery sees it changed
     std::vector<ProviderEntry> m_providers;
     std::vector<IControlListener*> m_listeners;

@@ -16,9 +16,6 @@ bool GraphSettings::Apply(const platform::LayoutProperty& property) {
         mode = TGraphMode::gmNormal;
     } else if (name == "AutoCreate") autoCreate = platform::BoolValue(property);
     else if (name == "Active") active = platform::BoolValue(property);
-    else if (name == "GraphEdit") graphEdit = platform::BoolValue(property);
-    else if (name == "LinearVolume") linearVolume = platform::BoolValue(property);
-    else if (name == "LogFile") logFile = platform::StringValue(property);
     else return false;
     return true;
 }

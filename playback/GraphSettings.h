@@ -1,8 +1,6 @@
 // The media graph's settings as its layout gives them.
 #pragma once
 
-#include <string>
-
 namespace platform {
 struct LayoutProperty;
 }
@@ -16,9 +14,6 @@ struct GraphSettings {
     TGraphMode mode = TGraphMode::gmNormal;
     bool autoCreate = false;
     bool active = false;       // as the layout asks; the live flag is TFilterGraph::Active()
-    bool graphEdit = false;    // nothing is ever published for outside viewers
-    bool linearVolume = false;
-    std::string logFile;       // the engine keeps no log whatever this says
 
     // False for a property that is not one of these settings; throws ELayoutError for a bad value.
     bool Apply(const platform::LayoutProperty& property);

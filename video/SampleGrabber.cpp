@@ -6,9 +6,15 @@
 
 namespace video {
 
-TSampleGrabber::TSampleGrabber(platform::TComponent* owner) : TComponent(owner) {
+TSampleGrabber::TSampleGrabber(platform::TComponent* owner, const engine::EngineSeams& seams)
+    : TComponent(owner), frameGrabberHidden_(seams.frameGrabberHidden) {
     // Make one and let it go: only to learn that the engine offers the filter at all.
-    if (!engine::FrameGrabber::Make()) throw ESampleGrabberUnavailable();
+    if (!MakeGrabber()) throw ESampleGrabberUnavailable();
+}
+
+std::optional<engine::FrameGrabber> TSampleGrabber::MakeGrabber() const {
+    if (frameGrabberHidden_) return std::nullopt;
+    return engine::FrameGrabber::Make();
 }
 
 TSampleGrabber::~TSampleGrabber() {
@@ -33,7 +39,6 @@ bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platf
     return true;
 }
 
-platform::LayoutProperty TSampleGrabber::MediaTypeData() const { return MediaTypeDataProperty(mediaType_); }
 
 void TSampleGrabber::SetFilterGraph(playback::TFilterGraph* graph) {
     if (graph == attachment_.Graph()) return;
@@ -57,7 +62,7 @@ void TSampleGrabber::FilterNotify(playback::FilterNotification notification, pla
     using playback::FilterNotification;
     switch (notification) {
     case FilterNotification::Adding: {
-        auto made = engine::FrameGrabber::Make();
+        auto made = MakeGrabber();
         if (!made) throw ESampleGrabberUnavailable();
         std::lock_guard hold(grabberLock_);
         grabber_ = std::move(made);

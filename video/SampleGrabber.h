@@ -7,6 +7,7 @@
 
 #include "engine/FrameGrabber.h"
 #include "engine/MediaTypeRecord.h"
+#include "engine/TestSeams.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
 #include "playback/FilterProvider.h"
@@ -34,8 +35,8 @@ public:
 
 class TSampleGrabber : public platform::TComponent, public playback::IFilterProvider {
 public:
-    // Throws ESampleGrabberUnavailable when the engine cannot make the filter.
-    explicit TSampleGrabber(platform::TComponent* owner);
+    // Throws ESampleGrabberUnavailable when the engine cannot make the filter (or the seams hide it).
+    explicit TSampleGrabber(platform::TComponent* owner, const engine::EngineSeams& seams = {});
     ~TSampleGrabber() override;
 
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
@@ -43,8 +44,6 @@ public:
     // The accepted media type; a change reaches the filter of the next activation.
     const engine::MediaTypeRecord& MediaType() const { return mediaType_; }
     void SetMediaType(engine::MediaTypeRecord type) { mediaType_ = std::move(type); }
-    // The type as the layout property that stores it.
-    platform::LayoutProperty MediaTypeData() const;
 
     void SetOnBuffer(TOnBuffer handler) { onBuffer_ = std::move(handler); }
     // Attaches to the media graph as a filter provider (what the layout's FilterGraph property does).
@@ -65,7 +64,9 @@ private:
     // Streaming thread: one frame through the filter.
     void Notify(double startSeconds, const std::uint8_t* bytes, long length);
     void ReleaseFilter();
+    std::optional<engine::FrameGrabber> MakeGrabber() const;
 
+    const bool frameGrabberHidden_;
     playback::TGraphAttachment attachment_;
     engine::MediaTypeRecord mediaType_;
     TOnBuffer onBuffer_;

@@ -1,6 +1,7 @@
 #include "video/VideoWindow.h"
 
 #include <QTimer>
+#include <map>
 
 #include "engine/VideoSinkChoice.h"
 #include "platform/LayoutBinder.h"
@@ -17,8 +18,8 @@ QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, 
 
 } // namespace
 
-TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner)
-    : TControl(owner, std::make_unique<TSurfaceWidget>()), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
+TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner, const engine::EngineSeams& seams)
+    : TControl(owner, std::make_unique<TSurfaceWidget>()), seams_(seams), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
     surface_->OnPaint([this] {
         TSurfaceWidget::Paint plan{std::nullopt, ColourOf(keyColour_)};
         if (!videoShown_) return plan;
@@ -43,29 +44,40 @@ TDSVideoWindowEx2::~TDSVideoWindowEx2() {
 bool TDSVideoWindowEx2::SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) {
     if (TControl::SetProperty(property, binder)) return true;
     const std::string& name = property.name;
-    if (name == "OnOverlayVisible") {
-        onOverlayVisible_ = binder.Handler<TOverlayVisibleEvent>(property);
-    } else if (name == "FilterGraph") {
-        binder.Reference<playback::TFilterGraph>(
-            property, [this](playback::TFilterGraph& graph) { attachment_.Attach(graph, this, this); });
-    } else if (name == "AspectRatio") {
-        const std::string& mode = platform::IdentifierValue(property);
-        if (mode == "rmLetterBox") aspectRatio_ = TRatioModes::rmLetterBox;
-        else if (mode == "rmStretched") aspectRatio_ = TRatioModes::rmStretched;
-        else if (mode == "rmCrop") aspectRatio_ = TRatioModes::rmCrop;
-        else return false;
-    } else if (name == "DigitalZoom") {
-        digitalZoom_ = platform::IntValue(property);
-    } else if (name == "AutoHideCursor") {
-        autoHideCursor_ = platform::IntValue(property);
-    } else if (name == "NoScreenSaver") {
-        noScreenSaver_ = platform::BoolValue(property);
-    } else if (name.starts_with("ColorControl.")) {
+    if (name.starts_with("ColorControl."))
         return colorControl_.SetField(std::string_view(name).substr(sizeof("ColorControl.") - 1), property);
-    } else {
-        return false;
-    }
-    return true;
+
+    using Property = platform::LayoutProperty;
+    using Binder = platform::LayoutBinder;
+    // Each returns false on a value it does not know.
+    using Setter = bool (*)(TDSVideoWindowEx2&, const Property&, Binder&);
+    static const std::map<std::string, Setter, std::less<>> setters{
+        {"FilterGraph",
+         [](TDSVideoWindowEx2& w, const Property& p, Binder& b) {
+             b.Reference<playback::TFilterGraph>(
+                 p, [&w](playback::TFilterGraph& graph) { w.attachment_.Attach(graph, &w, &w); });
+             return true;
+         }},
+        {"AspectRatio",
+         [](TDSVideoWindowEx2& w, const Property& p, Binder&) {
+             static const std::map<std::string, TRatioModes, std::less<>> modes{
+                 {"rmLetterBox", TRatioModes::rmLetterBox},
+                 {"rmStretched", TRatioModes::rmStretched},
+                 {"rmCrop", TRatioModes::rmCrop},
+             };
+             auto mode = modes.find(platform::IdentifierValue(p));
+             if (mode == modes.end()) return false;
+             w.aspectRatio_ = mode->second;
+             return true;
+         }},
+        {"NoScreenSaver",
+         [](TDSVideoWindowEx2& w, const Property& p, Binder&) {
+             w.noScreenSaver_ = platform::BoolValue(p);
+             return true;
+         }},
+    };
+    auto setter = setters.find(name);
+    return setter != setters.end() && setter->second(*this, property, binder);
 }
 
 void TDSVideoWindowEx2::Loaded() {
@@ -73,7 +85,7 @@ void TDSVideoWindowEx2::Loaded() {
     // The paint covers everything itself, in the layout's colour.
     surface_->setAutoFillBackground(false);
     // Once the event loop runs, so that its answer is there by the first video.
-    if (engine::VideoSinkChoiceAsksGl()) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
+    if (engine::VideoSinkChoiceAsksGl(seams_.forcedVideoSink)) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
 }
 
 std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {

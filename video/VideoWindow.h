@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/OverlayStage.h"
+#include "engine/TestSeams.h"
 #include "engine/VideoRenderer.h"
 #include <QSize>
 
@@ -35,7 +36,7 @@ class TDSVideoWindowEx2 : public platform::TControl,
                           public playback::IFilterProvider,
                           public playback::IControlListener {
 public:
-    explicit TDSVideoWindowEx2(platform::TComponent* owner);
+    explicit TDSVideoWindowEx2(platform::TComponent* owner, const engine::EngineSeams& seams = {});
     ~TDSVideoWindowEx2() override;
 
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
@@ -68,14 +69,12 @@ private:
     void NativeVideoChanged(std::uint64_t activation);
     void HoldScreenSaver(bool videoRuns);
 
+    const engine::EngineSeams seams_;
     TSurfaceWidget* surface_;
     playback::TGraphAttachment attachment_;
     TColorControl colorControl_;
     engine::ColorControls outputDefaults_;  // what the output reported at the last set-up
-    TOverlayVisibleEvent onOverlayVisible_;
     TRatioModes aspectRatio_ = TRatioModes::rmLetterBox;
-    int digitalZoom_ = 0;
-    int autoHideCursor_ = 0;
     bool noScreenSaver_ = false;
 
     platform::GlRendererProbe glProbe_;  // started at load, so its answer is there by the first video

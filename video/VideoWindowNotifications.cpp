@@ -47,7 +47,7 @@ void TDSVideoWindowEx2::ControlNotify(playback::ControlNotification notification
         break;
     case ControlNotification::Stop:
         // The renderer's counts start again at the stop's flush: take them while they still count.
-        if (renderer_) renderer_->ReportCountsIfAsked();
+        if (renderer_ && seams_.reportRenderCounts) renderer_->ReportCounts();
         if (!setUpDone_) SetUpOverlay(graph);
         if (overlayPresentation_) ShowVideo(false);
         HoldScreenSaver(false);
@@ -64,8 +64,8 @@ void TDSVideoWindowEx2::GraphEvent(const engine::EngineEvent& event, playback::T
     } else if (event.code == engine::event_code::ClockChanged) {
         if (overlayPresentation_ && overlayStage_) {
             if (rendererWindow_) rendererWindow_->raise();
+            // The stage always keeps the picture's aspect ratio (the surface letterboxes it): no mode to set again.
             keyColour_ = overlayStage_->KeyColour();
-            overlayStage_->SetLetterboxAspectMode();
             surface_->update();
         }
         // The whole frame, no zoom: the renderer's window is fitted again (nothing here ever crops).

@@ -38,7 +38,7 @@ bool FeedsRenderer(const engine::OverlayStage& stage, const engine::Filter& rend
 
 void TDSVideoWindowEx2::MakeRenderer() {
     ++activation_;
-    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay([this] { return glProbe_.Name(); });
+    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay(seams_.forcedVideoSink, [this] { return glProbe_.Name(); });
     renderer_ = engine::VideoRenderer::Make(*sinkKind_);
     if (!renderer_ && *sinkKind_ == engine::VideoSinkKind::Gl) {
         sinkKind_ = engine::VideoSinkKind::X11;
@@ -97,15 +97,7 @@ void TDSVideoWindowEx2::SetUpOverlay(playback::TFilterGraph& graph) {
             if (widget) QMetaObject::invokeMethod(widget, [this, activation] { NativeVideoChanged(activation); },
                                                   Qt::QueuedConnection);
         };
-        auto keyColourReport = [this, widget, activation](std::uint32_t keyColour) {
-            if (widget) QMetaObject::invokeMethod(widget, [this, activation, keyColour] {
-                if (activation != activation_) return;
-                keyColour_ = keyColour;
-                surface_->update();
-            }, Qt::QueuedConnection);
-        };
-        auto inserted = engine::InsertOverlayStage(*engineGraph, *renderer, videoReport, keyColourReport,
-                                                   engine::InsertionFaultFromEnvironment());
+        auto inserted = engine::InsertOverlayStage(*engineGraph, *renderer, videoReport, seams_.overlayFault);
         if (engine::Succeeded(inserted.code)) {
             overlayStage_ = inserted.stage;
             succeeded = true;
@@ -130,7 +122,7 @@ void TDSVideoWindowEx2::ReleaseOverlay(playback::TFilterGraph& graph) {
         overlayStage_->WriteColorControls(colorControl_.Values());
     }
     if (renderer_) {
-        renderer_->ReportCountsIfAsked();
+        if (seams_.reportRenderCounts) renderer_->ReportCounts();
         renderer_->Stop();
     }
     if (engine::EngineGraph* engineGraph = graph.Graph()) {

@@ -2,7 +2,8 @@
 #include "GraphProbes.h"
 #include "TestMedia.h"
 
-#include "engine/Providers.h"
+#include "ProviderEvents.h"
+#include "TestProviders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Filters and pins: naming, listing, connecting with a converter put in, disconnecting.
+#include "GraphLookup.h"
 #include "GraphProbes.h"
 
-#include "engine/Providers.h"
+#include "TestProviders.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(Pins, ConnectPutsAConverterBetweenFormatsThatDoNotMeet) {
   auto between = tap.FindPin("sink")->ConnectedTo();
   ASSERT_TRUE(between);
   EXPECT_EQ(between->Owner()->Name(), "Video Converter");
-  EXPECT_TRUE(graph->FindFilter("Video Converter"));
+  EXPECT_TRUE(FindFilter(*graph, "Video Converter"));
   EXPECT_EQ(tap.FindPin("sink")->Connect(*sink.FindPin("sink")), result::InvalidArgument);
   EXPECT_EQ(i420.FindPin("src")->Connect(*sink.FindPin("sink")), result::AlreadyConnected);
 

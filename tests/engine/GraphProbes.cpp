@@ -1,6 +1,6 @@
 #include "GraphProbes.h"
 
-#include "engine/Providers.h"
+#include "TestProviders.h"
 
 #include <gst/gst.h>
 

@@ -1,4 +1,5 @@
 // Render-file on every kind of generated file: its result code, what it leaves, and a clean next render.
+#include "GraphLookup.h"
 #include "GraphProbes.h"
 #include "TestMedia.h"
 
@@ -109,7 +110,7 @@ TEST(RenderFile, BuildsTheVideoBranchThroughTapIntoRenderer) {
 TEST(RenderFile, WithoutProvidersTheEngineAddsItsOwnVideoSink) {
   auto graph = EngineGraph::Create();
   ASSERT_EQ(graph->RenderFile(MediaPath("vp8-opus.webm")), result::Ok);
-  EXPECT_TRUE(graph->FindFilter("Video Renderer"));
+  EXPECT_TRUE(FindFilter(*graph, "Video Renderer"));
   EXPECT_EQ(graph->Run(), result::Ok);
   EXPECT_TRUE(WaitUntilSettled(*graph));
 }
@@ -150,7 +151,7 @@ TEST(RenderFile, AudioOnlyLeavesProvidersInTheGraphAndPlays) {
   auto provided = MakeProvidedGraph();
   ASSERT_EQ(provided.graph->RenderFile(MediaPath("audio-only.ogg")), result::Ok);
   EXPECT_EQ(provided.graph->Filters().size() > 2, true);
-  EXPECT_TRUE(provided.graph->FindFilter("dsVideoWindowex"));
+  EXPECT_TRUE(FindFilter(*provided.graph, "dsVideoWindowex"));
   ASSERT_EQ(provided.graph->Pause(), result::Ok);
   EXPECT_TRUE(WaitUntilSettled(*provided.graph)) << "an unlinked provider held the graph's preroll";
 }

@@ -1,5 +1,6 @@
 // Which of a file's streams are played and which are taken, and what the render answers, on files with
 // subtitles, several audio or video tracks, an orientation, or an animated picture.
+#include "GraphLookup.h"
 #include "GraphProbes.h"
 #include "TestMedia.h"
 
@@ -32,7 +33,7 @@ int CountNamed(const EngineGraph& graph, std::string_view prefix) {
 
 // The track of the decoded stream that feeds the audio branch, as its stream id ends ("/002:...").
 std::string PlayedTrack(const EngineGraph& graph) {
-  auto converter = graph.FindFilter("Audio Converter");
+  auto converter = FindFilter(graph, "Audio Converter");
   if (!converter) return "";
   auto decoded = converter->FindPin("sink")->ConnectedTo();
   gchar* id = decoded ? gst_pad_get_stream_id(decoded->get()) : nullptr;

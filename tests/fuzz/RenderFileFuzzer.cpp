@@ -13,7 +13,7 @@
 
 #include "engine/EngineGraph.h"
 #include "engine/EngineRuntime.h"
-#include "engine/Providers.h"
+#include "TestProviders.h"
 #include "engine/ResultCodes.h"
 #include "StreamingThreadWatch.h"
 

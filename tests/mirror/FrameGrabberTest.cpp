@@ -143,12 +143,6 @@ TEST(FrameGrabber, OneShotEndsTheStreamAfterOneFrame) {
     EXPECT_EQ(seen.count, 1);
 }
 
-TEST(FrameGrabber, TheTestSeamMakesTheFilterUnavailable) {
-    setenv("BIVORA_TEST_NO_FRAME_GRABBER", "1", 1);
-    EXPECT_FALSE(engine::FrameGrabber::Make());
-    unsetenv("BIVORA_TEST_NO_FRAME_GRABBER");
-    EXPECT_TRUE(engine::FrameGrabber::Make());
-}
 
 // In an engine graph: the render routes the video through the filter, and nothing passes while stopped.
 TEST(FrameGrabber, InAnEngineGraphFramesPassOnlyOnceItRuns) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "GraphLookup.h"
 #include "MirrorMedia.h"
 #include "platform/Picture.h"
 #include "playback/FilterGraph.h"
@@ -56,13 +57,12 @@ struct TapOnGraph {
 };
 
 TEST(SampleGrabber, WithoutTheFilterConstructionFailsWithWhereItWasRaised) {
-    setenv("BIVORA_TEST_NO_FRAME_GRABBER", "1", 1);
+    engine::EngineSeams seams;
+    seams.frameGrabberHidden = true;
     try {
-        video::TSampleGrabber tap(nullptr);
-        unsetenv("BIVORA_TEST_NO_FRAME_GRABBER");
+        video::TSampleGrabber tap(nullptr, seams);
         FAIL() << "constructed without a filter";
     } catch (const platform::EComponentError& error) {
-        unsetenv("BIVORA_TEST_NO_FRAME_GRABBER");
         EXPECT_STREQ(error.what(), "The SampleGrabber Filter is not available on this system.");
         EXPECT_TRUE(std::string(error.Where().file_name()).ends_with("SampleGrabber.cpp"));
     }
@@ -81,7 +81,7 @@ TEST(SampleGrabber, EachActivationBringsANewConfiguredFilterUnderItsName) {
     setup.graph.SetActive(true);
     auto first = setup.tap.Grabber();
     ASSERT_TRUE(first);
-    auto inGraph = setup.graph.Graph()->FindFilter("SampleGrabber");
+    auto inGraph = FindFilter(*setup.graph.Graph(), "SampleGrabber");
     ASSERT_TRUE(inGraph);
     EXPECT_TRUE(*inGraph == first->AsFilter());
     EXPECT_EQ(first->AcceptedType(), setup.tap.MediaType());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "GraphLookup.h"
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
 #include "playback/GraphAttachment.h"
@@ -51,7 +52,7 @@ TEST(Attachment, ComponentsGoingBeforeTheGraphDetachThemselves) {
         attachment.Release();
         EXPECT_FALSE(graph.HasProvider(surface));
     }
-    EXPECT_FALSE(graph.Graph()->FindFilter("dsVideoWindowex").has_value());
+    EXPECT_FALSE(FindFilter(*graph.Graph(), "dsVideoWindowex").has_value());
     graph.SetActive(false);
 }
 

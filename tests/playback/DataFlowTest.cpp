@@ -7,6 +7,7 @@
 
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
+#include "ProviderEvents.h"
 #include "engine/EngineEvent.h"
 #include "playback/OpenSequence.h"
 #include "ModalBoxCloser.h"

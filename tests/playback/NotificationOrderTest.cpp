@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "GraphLookup.h"
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
 
@@ -87,7 +88,7 @@ TEST(NotificationOrder, EachActivationMakesANewEngineGraphAndNewProviderFilters)
     EXPECT_FALSE(*recorded.tap.ProvidedFilter() == firstTap);
     // The old filter is in no graph any more, the new one is in under the provider's name.
     EXPECT_EQ(GST_OBJECT_PARENT(firstTap.get()), nullptr);
-    EXPECT_TRUE(recorded.graph.Graph()->FindFilter("SampleGrabber").has_value());
+    EXPECT_TRUE(FindFilter(*recorded.graph.Graph(), "SampleGrabber").has_value());
 }
 
 TEST(NotificationOrder, InactiveGraphRendersNothingAndReturnsOne) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "GraphLookup.h"
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
 
@@ -39,8 +40,8 @@ TEST(OpenSequence, OpeningTheSameFileTwiceBuildsANewEngineGraph) {
     const engine::Filter firstRenderer = *recorded.surface.ProvidedFilter();
     playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")), JournalDialogs(recorded.journal, false));
     EXPECT_FALSE(*recorded.surface.ProvidedFilter() == firstRenderer);
-    EXPECT_EQ(recorded.graph.Graph()->FindFilter("dsVideoWindowex")->get(), recorded.surface.ProvidedFilter()->get());
-    EXPECT_EQ(recorded.graph.Graph()->FindFilter("SampleGrabber")->get(), recorded.tap.ProvidedFilter()->get());
+    EXPECT_EQ(FindFilter(*recorded.graph.Graph(), "dsVideoWindowex")->get(), recorded.surface.ProvidedFilter()->get());
+    EXPECT_EQ(FindFilter(*recorded.graph.Graph(), "SampleGrabber")->get(), recorded.tap.ProvidedFilter()->get());
 }
 
 } // namespace

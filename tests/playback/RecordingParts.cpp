@@ -1,10 +1,11 @@
+#include "GraphLookup.h"
 #include "RecordingParts.h"
 
 #include <gst/gst.h>
 
 #include <thread>
 
-#include "engine/Providers.h"
+#include "TestProviders.h"
 #include "playback/WideText.h"
 
 namespace playback_test {
@@ -63,7 +64,7 @@ void RecordingProvider::FilterNotify(FilterNotification notification, playback::
         break;
     case FilterNotification::Added: {
         // The filter is in the engine graph under the provider's name by now.
-        auto found = graph.Graph() ? graph.Graph()->FindFilter(m_name) : std::nullopt;
+        auto found = graph.Graph() ? FindFilter(*graph.Graph(), m_name) : std::nullopt;
         if (!found || !(*found == *m_filter)) entry += " not-in-graph";
         if (m_kind == Kind::Tap) {
             GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
@@ -80,7 +81,7 @@ void RecordingProvider::FilterNotify(FilterNotification notification, playback::
             if (pin.IsConnected()) pin.Disconnect();
         break;
     case FilterNotification::Removed: {
-        auto found = graph.Graph() ? graph.Graph()->FindFilter(m_name) : std::nullopt;
+        auto found = graph.Graph() ? FindFilter(*graph.Graph(), m_name) : std::nullopt;
         if (found) entry += " still-in-graph";
         m_hooked = false;
         if (m_handoff) {

@@ -1,8 +1,9 @@
+#include "GraphLookup.h"
 #include "SurfaceMedia.h"
 
 #include "engine/EngineGraph.h"
 #include "engine/OverlayStageInsertion.h"
-#include "engine/Providers.h"
+#include "TestProviders.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,12 @@ TEST(OverlayInsertion, PutsTheStageBetweenTheTapAndTheRendererAndReportsTheNativ
     ASSERT_EQ(rendered.TapOutput().ConnectedTo(), rendered.RendererInput());
     ReportCatcher reports;
 
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report(), nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report());
     ASSERT_EQ(inserted.code, engine::result::Ok);
     ASSERT_TRUE(inserted.stage);
     const Filter& stage = inserted.stage->AsFilter();
     EXPECT_EQ(stage.Name(), "Overlay Mixer");
-    EXPECT_EQ(rendered.graph->FindFilter("Overlay Mixer"), stage);
+    EXPECT_EQ(FindFilter(*rendered.graph, "Overlay Mixer"), stage);
     auto input = stage.FindPin("Input0");
     ASSERT_TRUE(input);
     EXPECT_EQ(rendered.TapOutput().ConnectedTo(), *input);
@@ -92,7 +93,7 @@ TEST(OverlayInsertion, TheAspectRatioCountsThePixelShape) {
     RenderedGraph rendered("anamorphic.mkv");  // 360x240 frames of 4:3 pixels: shown 480x240
     ASSERT_EQ(rendered.rendered, engine::result::Ok);
     ReportCatcher reports;
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report(), nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, reports.Report());
     ASSERT_EQ(inserted.code, engine::result::Ok);
     ASSERT_TRUE(engine::Succeeded(rendered.graph->Pause()));
     const auto video = reports.Wait();
@@ -110,12 +111,12 @@ TEST_P(FailedInsertion, LeavesTheGraphAsTheRenderLeftIt) {
     ASSERT_EQ(rendered.rendered, engine::result::Ok);
     const auto before = rendered.graph->Filters().size();
 
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, nullptr, GetParam());
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, GetParam());
     EXPECT_TRUE(engine::Failed(inserted.code));
     EXPECT_FALSE(inserted.stage);
     EXPECT_EQ(rendered.TapOutput().ConnectedTo(), rendered.RendererInput()) << "the tap feeds the renderer again";
     EXPECT_FALSE(rendered.HasStage());
-    EXPECT_FALSE(rendered.graph->FindFilter("Overlay Mixer"));
+    EXPECT_FALSE(FindFilter(*rendered.graph, "Overlay Mixer"));
     EXPECT_EQ(rendered.graph->Filters().size(), before);
     // And the graph still plays through the old connection.
     EXPECT_TRUE(engine::Succeeded(rendered.graph->Pause()));
@@ -131,7 +132,7 @@ TEST(OverlayInsertion, AFileWithoutVideoFailsAtOnce) {
     ASSERT_TRUE(engine::Succeeded(rendered.rendered));
     ASSERT_FALSE(rendered.RendererInput().IsConnected());
     const auto before = rendered.graph->Filters().size();
-    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr, nullptr);
+    auto inserted = engine::InsertOverlayStage(*rendered.graph, rendered.renderer, nullptr);
     EXPECT_EQ(inserted.code, engine::result::NotConnected);
     EXPECT_EQ(rendered.graph->Filters().size(), before);
     EXPECT_FALSE(rendered.HasStage());

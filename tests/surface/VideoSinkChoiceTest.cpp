@@ -45,22 +45,17 @@ TEST(SinkChoice, TheDisplayIsAskedOnlyWhenTheSeamLeavesTheChoiceOpen) {
     };
     const Case cases[] = {{nullptr, true, VideoSinkKind::X11}, {"bogus", true, VideoSinkKind::X11},
                           {"x11", false, VideoSinkKind::X11}, {"gl", false, VideoSinkKind::Gl}};
-    const char* before = std::getenv("BIVORA_TEST_VIDEO_SINK");
-    const std::string kept = before ? before : "";
     for (const Case& c : cases) {
-        if (c.forced) setenv("BIVORA_TEST_VIDEO_SINK", c.forced, 1);
-        else unsetenv("BIVORA_TEST_VIDEO_SINK");
+        const std::string_view forced = c.forced ? c.forced : "";
         int asked = 0;
-        const auto kind = engine::ChooseVideoSinkForDisplay([&] {
+        const auto kind = engine::ChooseVideoSinkForDisplay(forced, [&] {
             ++asked;
             return std::string("llvmpipe (LLVM 15.0.6, 256 bits)");
         });
         EXPECT_EQ(asked, c.asked ? 1 : 0) << (c.forced ? c.forced : "-");
-        EXPECT_EQ(engine::VideoSinkChoiceAsksGl(), c.asked) << (c.forced ? c.forced : "-");
+        EXPECT_EQ(engine::VideoSinkChoiceAsksGl(forced), c.asked) << (c.forced ? c.forced : "-");
         EXPECT_EQ(kind, c.expected) << (c.forced ? c.forced : "-");
     }
-    if (before) setenv("BIVORA_TEST_VIDEO_SINK", kept.c_str(), 1);
-    else unsetenv("BIVORA_TEST_VIDEO_SINK");
 }
 
 // Both renderers are sinks with one input and no output, as the render expects of a provider's sink.

@@ -1,4 +1,4 @@
-// Stand-in provider filters: a BGR pass-through and a video sink, until the real ones take over.
+// Stand-in provider filters for the tests: a BGR pass-through and a video sink.
 #pragma once
 
 #include "engine/Filter.h"

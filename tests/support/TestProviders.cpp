@@ -1,4 +1,4 @@
-#include "engine/Providers.h"
+#include "TestProviders.h"
 
 #include "engine/EngineError.h"
 

@@ -1,0 +1,4 @@
+// The shell's own commands.
+#pragma once
+
+void ShowAboutBox();
