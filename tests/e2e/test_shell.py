@@ -142,7 +142,7 @@ class Placement(E2ETestCase):
                 desktop.set_maximized(window, False)
                 desktop.wait_until(lambda: desktop.frame_geometry(window) == before,
                                    message=f"the restored window is not back at {before}")
-                time.sleep(0.3)
+                time.sleep(0.3)  # well past the moment a snap would have happened
                 self.assertEqual(desktop.frame_geometry(window), before)
 
     def test_a_dragged_window_snaps_to_an_edge_nine_pixels_away_but_not_ten(self):
@@ -265,7 +265,7 @@ class ContextMenu(E2ETestCase):
         desktop.activate(box)
         desktop.key("Return")
         desktop.wait_gone(APP_TITLE)
-        time.sleep(0.3)
+        time.sleep(0.3)  # well past the moment a held-back close would have been carried out
         self.assertTrue(player.app.running(), "the close asked for while the box was open was carried out")
         desktop.close(player.main)
         self.assertEqual(player.app.wait_exit(15), 0)
