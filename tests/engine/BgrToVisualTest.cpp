@@ -158,6 +158,11 @@ TEST_P(BgrToVisualSizes, ScalesToTheSizeDownstreamAsksKeepingThePicture) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BgrToVisualSizes,
                          ::testing::Values(ScaleCase{64, 36, 160, 90}, ScaleCase{320, 180, 75, 41},
                                            ScaleCase{1280, 720, 1920, 1080}, ScaleCase{1920, 1080, 500, 281},
-                                           ScaleCase{100, 100, 300, 40}));
+                                           ScaleCase{100, 100, 300, 40}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                           const ScaleCase& c = info.param;
+                           return std::to_string(c.inWidth) + "x" + std::to_string(c.inHeight) + "To" +
+                                  std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight);
+                         });
 
 }  // namespace
