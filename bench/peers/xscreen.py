@@ -9,11 +9,8 @@ socket.
 
 import ctypes
 import ctypes.util
-import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e", "harness"))
-import xlib  # noqa: E402
+from e2e_harness import xlib
 
 _ext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
 _libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
@@ -65,6 +62,9 @@ class Screen(xlib.Connection):
         except xlib.XError as error:
             raise RuntimeError(str(error)) from None
 
+    def active_window(self):
+        return self.window_property(self.root, "_NET_ACTIVE_WINDOW")
+
     def wm_ready(self):
         check = self.window_property(self.root, "_NET_SUPPORTING_WM_CHECK")
         # EWMH: the check window points at itself once the manager is fully set up.
@@ -97,6 +97,10 @@ class Screen(xlib.Connection):
         if position is None:
             return None
         return position[0], position[1], attributes.width, attributes.height
+
+    def find(self, title):
+        """The viewable client windows titled title."""
+        return [w for w in self.clients() if self.title(w) == title and self.viewable(w)]
 
 
 class ShmRows:
