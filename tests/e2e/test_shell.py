@@ -124,7 +124,9 @@ class Placement(E2ETestCase):
         desktop.wait_until(lambda: all(desktop.is_visible(w) and desktop.frame_geometry(w) == g
                                        for w, g in places.items()),
                            message="the windows did not come back where they were")
-        self.assertEqual(desktop.active_window(), player.main)
+        # openbox makes the restored window active after it is mapped again (under load, a moment later).
+        desktop.wait_until(lambda: desktop.active_window() == player.main,
+                           message="the restored main window is not active")
         self.assertEqual(player.count("handler FormShow"), 1)
 
     def test_maximise_holds_and_restore_puts_the_window_back_exactly(self):
