@@ -76,7 +76,8 @@ TEST_P(BgrToVisualWidths, KeepsBlueGreenRedOfEveryPixel) {
 }
 
 // 4 wide leaves no row padding, so the last pixel's word would run past the frame; 5 and 321 pad.
-INSTANTIATE_TEST_SUITE_P(Widths, BgrToVisualWidths, ::testing::Values(1, 4, 5, 321));
+INSTANTIATE_TEST_SUITE_P(Widths, BgrToVisualWidths, ::testing::Values(1, 4, 5, 321),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Width" + std::to_string(info.param); });
 
 // Left half red, right half blue, top-down BGR rows of width*3 bytes.
 engine::BufferPtr HalvesFrame(int width, int height) {
