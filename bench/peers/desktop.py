@@ -1,7 +1,6 @@
 """The two-monitor desktop the players run on (Xvfb and openbox), and keeping players' windows on their monitors."""
 
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -10,6 +9,7 @@ import tempfile
 import time
 
 import xscreen
+from e2e_harness import openbox, xserver
 
 MONITOR0 = (0, 0, 1920, 1080)
 MONITOR1 = (1920, 0, 1280, 1024)
@@ -36,18 +36,7 @@ class Desktop:
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="bivora-peers-")
         os.chmod(self.folder, 0o755)
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "3200x1080x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            if not select.select([read_end], [], [], 20)[0]:
-                sys.exit("Xvfb did not start")
-            number += os.read(read_end, 16)
-        os.close(read_end)
-        self.display = f":{int(number)}"
+        self.xvfb, self.display = xserver.start_xvfb(self.folder, (3200, 1080), 24)
         self.xauthority = os.path.join(self.folder, "xauthority")
         open(self.xauthority, "w").close()
         os.chmod(self.xauthority, 0o644)
@@ -64,8 +53,8 @@ class Desktop:
         self.openbox = subprocess.Popen(
             ["openbox", "--sm-disable", "--config-file", rc], env=dict(self.env, XDG_CACHE_HOME=self.folder),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        wait(self.x.wm_ready, 10, "openbox did not start")
-        time.sleep(0.3)  # openbox loses map requests for a moment after announcing itself
+        # openbox loses map requests for a moment after announcing itself: wait until it frames a window.
+        openbox.wait_managing(self.openbox, self.folder, self.x)
 
     def run(self, argv, check=True):
         return subprocess.run(argv, env=self.env, check=check, capture_output=True)

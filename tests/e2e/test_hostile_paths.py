@@ -170,7 +170,7 @@ class HostilePaths(E2ETestCase):
         desktop.type_text(folder)
         desktop.key("Return")
         # The dialog goes into the folder and stays; nothing reaches the media graph.
-        time.sleep(0.5)
+        time.sleep(0.5)  # time for a wrongly taken open to close the dialog
         self.assertEqual(desktop.active_window(), dialog)
 
         def cancelled():
@@ -211,7 +211,7 @@ class HostilePaths(E2ETestCase):
                 for start in range(len(whole) // 3, len(whole), 4096):
                     file.write(whole[start:start + 4096])
                     file.flush()
-                    time.sleep(0.01)
+                    time.sleep(0.01)  # a slow writer: the file grows while it plays
         writer = threading.Thread(target=grow)
         writer.start()
         session.answers("a growing file")

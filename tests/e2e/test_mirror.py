@@ -145,7 +145,7 @@ class Mirror(E2ETestCase):
     def test_the_last_frame_stays_after_the_end_of_the_stream_stop_and_pause(self):
         self.open_and_play(media("green-321x241.webm"))
         self.wait_mirror(GREEN)
-        time.sleep(1.5)  # the 1 s clip has ended by now; nothing reacts to its end
+        time.sleep(1.5)  # the 1 s clip has ended by now; the program shows nothing at its end to wait for
         self.wait_mirror(GREEN, timeout=1, message="the last frame did not stay after the end of the stream")
         self.player.choose("Stop")
         self.player.wait_trace("graph stopped")
@@ -188,7 +188,7 @@ class Mirror(E2ETestCase):
         self.desktop.wait_until(lambda: not self.desktop.is_visible(self.player.mirror),
                                 message="the close box did not hide the mirror window")
         self.open_and_play(media("green-321x241.webm"))
-        time.sleep(1.5)
+        time.sleep(1.5)  # plays on for a while with its mirror hidden
         self.assertTrue(self.player.app.running())
         self.assert_no_exception()
 

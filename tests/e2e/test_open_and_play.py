@@ -116,6 +116,7 @@ class OpenAndPlay(E2ETestCase):
         self.assertGreaterEqual(caption_width(desktop, box, 60), full - 1, "the box's caption is cut")
         # Minimised, the box comes straight back; activating its owner brings it forward.
         desktop.request_minimize(box)
+        # The box may come back before a poll could see it hidden: give the minimise time to happen.
         time.sleep(0.3)
         desktop.wait_until(lambda: desktop.is_visible(box), message="the minimised box did not come back")
         desktop.request_activation(player.mirror)

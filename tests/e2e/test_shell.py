@@ -124,7 +124,9 @@ class Placement(E2ETestCase):
         desktop.wait_until(lambda: all(desktop.is_visible(w) and desktop.frame_geometry(w) == g
                                        for w, g in places.items()),
                            message="the windows did not come back where they were")
-        self.assertEqual(desktop.active_window(), player.main)
+        # openbox makes the restored window active after it is mapped again (under load, a moment later).
+        desktop.wait_until(lambda: desktop.active_window() == player.main,
+                           message="the restored main window is not active")
         self.assertEqual(player.count("handler FormShow"), 1)
 
     def test_maximise_holds_and_restore_puts_the_window_back_exactly(self):
@@ -142,7 +144,7 @@ class Placement(E2ETestCase):
                 desktop.set_maximized(window, False)
                 desktop.wait_until(lambda: desktop.frame_geometry(window) == before,
                                    message=f"the restored window is not back at {before}")
-                time.sleep(0.3)
+                time.sleep(0.3)  # well past the moment a snap would have happened
                 self.assertEqual(desktop.frame_geometry(window), before)
 
     def test_a_dragged_window_snaps_to_an_edge_nine_pixels_away_but_not_ten(self):
@@ -265,7 +267,7 @@ class ContextMenu(E2ETestCase):
         desktop.activate(box)
         desktop.key("Return")
         desktop.wait_gone(APP_TITLE)
-        time.sleep(0.3)
+        time.sleep(0.3)  # well past the moment a held-back close would have been carried out
         self.assertTrue(player.app.running(), "the close asked for while the box was open was carried out")
         desktop.close(player.main)
         self.assertEqual(player.app.wait_exit(15), 0)

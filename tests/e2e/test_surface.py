@@ -202,7 +202,8 @@ class Surface(SurfaceDriver):
                 if still == "paused":
                     self.command("Pausa", "graph paused", 1)
                 else:
-                    time.sleep(2)  # past its last frame
+                    # The program shows nothing at a stream's end, so let the clip run out.
+                    time.sleep(2)
                 # Grown, then shrunk below the first size: never the old picture centred in black, nor a cut of it.
                 for size in [(1000, 700), (400, 300), (700, 260)]:
                     self.desktop.xdotool("windowsize", str(player.main), *map(str, size))
@@ -213,7 +214,7 @@ class Surface(SurfaceDriver):
                 if still == "paused":
                     # Playing on from there, the frames come at the size the still picture took.
                     self.command("Play", "graph running", player.count("graph running") + 1)
-                    time.sleep(0.5)
+                    time.sleep(0.5)  # let played frames replace the still one before looking
                     self.assertIsNone(self.thirds_wrong())
 
     def test_the_player_learns_the_display_gl_without_loading_it(self):
@@ -244,7 +245,7 @@ class Surface(SurfaceDriver):
         player = self.start_player()
         self.open_and_play("sound.ogg")
         player.wait_trace("graph running")
-        time.sleep(0.5)
+        time.sleep(0.5)  # time for a wrongly shown renderer window to appear
         self.wait_surface(BLACK)
         # No renderer window over the surface: mapped and never painted, it would keep whatever was
         # on the screen there (the confirmation box).

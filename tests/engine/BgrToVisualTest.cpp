@@ -7,6 +7,7 @@
 #include <gst/check/gstharness.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,52 +21,50 @@ struct Frame {
   int stride = 0;
 };
 
-void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
-  auto& frame = *static_cast<Frame*>(data);
-  if (!frame.bytes.empty()) return;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
+Frame Copy(GstBuffer* buffer, GstPad* pad) {
+  Frame frame;
+  engine::CapsPtr caps(gst_pad_get_current_caps(pad));
   GstVideoInfo info;
-  if (caps && gst_video_info_from_caps(&info, caps)) frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  if (caps) gst_caps_unref(caps);
+  if (caps && gst_video_info_from_caps(&info, caps.get())) frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
   GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+  if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return frame;
   frame.bytes.assign(map.data, map.data + map.size);
   gst_buffer_unmap(buffer, &map);
+  return frame;
 }
 
-// The first frame of a test pattern, width by 2 pixels, through tail into a fake sink.
-Frame Play(int width, const std::string& tail) {
+struct InAndOut {
+  Frame in, out;
+};
+
+// A frame of noise, width by 2 pixels of BGR with rows padded to 4 bytes, pushed through the filter to BGRx: the
+// frame that went in and the one that came out.
+InAndOut PushNoise(int width) {
   engine::RegisterBgrToVisualElement();
-  const std::string description = "videotestsrc num-buffers=1 pattern=snow ! video/x-raw,format=BGR,width=" +
-                                  std::to_string(width) + ",height=2 ! " + tail +
-                                  " ! fakesink name=out signal-handoffs=true";
-  Frame frame;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-  EXPECT_NE(pipeline, nullptr);
-  if (!pipeline) return frame;
-  GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-  g_signal_connect(out, "handoff", G_CALLBACK(&OnHandoff), &frame);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  EXPECT_NE(end, nullptr);
-  if (end) {
-    EXPECT_EQ(GST_MESSAGE_TYPE(end), GST_MESSAGE_EOS);
-    gst_message_unref(end);
-  }
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(out);
-  gst_object_unref(pipeline);
-  return frame;
+  const std::string description =
+      std::string(engine::kBgrToVisualFactory) + " ! capsfilter caps=video/x-raw,format=BGRx";
+  GstHarness* harness = gst_harness_new_parse(description.c_str());
+  gst_harness_set_src_caps_str(harness, ("video/x-raw,format=BGR,width=" + std::to_string(width) +
+                                         ",height=2,framerate=25/1").c_str());
+  InAndOut frames;
+  frames.in.stride = GST_ROUND_UP_4(width * 3);
+  frames.in.bytes.resize(std::size_t(frames.in.stride) * 2);
+  std::mt19937 noise(width);
+  for (auto& byte : frames.in.bytes) byte = std::uint8_t(noise());
+  GstBuffer* in = gst_buffer_new_allocate(nullptr, frames.in.bytes.size(), nullptr);
+  gst_buffer_fill(in, 0, frames.in.bytes.data(), frames.in.bytes.size());
+  EXPECT_EQ(gst_harness_push(harness, in), GST_FLOW_OK);
+  engine::BufferPtr out(gst_harness_try_pull(harness));
+  frames.out = Copy(out.get(), harness->sinkpad);
+  gst_harness_teardown(harness);
+  return frames;
 }
 
 class BgrToVisualWidths : public ::testing::TestWithParam<int> {};
 
 TEST_P(BgrToVisualWidths, KeepsBlueGreenRedOfEveryPixel) {
   const int width = GetParam();
-  const Frame in = Play(width, "identity");
-  const Frame out = Play(width, std::string(engine::kBgrToVisualFactory) + " ! video/x-raw,format=BGRx");
+  const auto [in, out] = PushNoise(width);
   ASSERT_EQ(in.bytes.size(), std::size_t(in.stride) * 2);
   ASSERT_EQ(out.bytes.size(), std::size_t(out.stride) * 2);
   ASSERT_GE(out.stride, 4 * width);
@@ -77,7 +76,8 @@ TEST_P(BgrToVisualWidths, KeepsBlueGreenRedOfEveryPixel) {
 }
 
 // 4 wide leaves no row padding, so the last pixel's word would run past the frame; 5 and 321 pad.
-INSTANTIATE_TEST_SUITE_P(Widths, BgrToVisualWidths, ::testing::Values(1, 4, 5, 321));
+INSTANTIATE_TEST_SUITE_P(Widths, BgrToVisualWidths, ::testing::Values(1, 4, 5, 321),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Width" + std::to_string(info.param); });
 
 // Left half red, right half blue, top-down BGR rows of width*3 bytes.
 engine::BufferPtr HalvesFrame(int width, int height) {
@@ -158,6 +158,11 @@ TEST_P(BgrToVisualSizes, ScalesToTheSizeDownstreamAsksKeepingThePicture) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BgrToVisualSizes,
                          ::testing::Values(ScaleCase{64, 36, 160, 90}, ScaleCase{320, 180, 75, 41},
                                            ScaleCase{1280, 720, 1920, 1080}, ScaleCase{1920, 1080, 500, 281},
-                                           ScaleCase{100, 100, 300, 40}));
+                                           ScaleCase{100, 100, 300, 40}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                           const ScaleCase& c = info.param;
+                           return std::to_string(c.inWidth) + "x" + std::to_string(c.inHeight) + "To" +
+                                  std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight);
+                         });
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 using namespace engine_test;
 using namespace std::chrono_literals;
@@ -18,8 +20,26 @@ struct TransportCase {
   GraphState to;
 };
 
+const char* NameOf(GraphState state) {
+  switch (state) {
+    case GraphState::Stopped: return "Stopped";
+    case GraphState::Paused: return "Paused";
+    case GraphState::Running: return "Running";
+  }
+  return "Unknown";
+}
+
+const char* NameOf(Command command) {
+  switch (command) {
+    case Command::Run: return "Run";
+    case Command::Pause: return "Pause";
+    case Command::Stop: return "Stop";
+  }
+  return "Unknown";
+}
+
 std::ostream& operator<<(std::ostream& out, const TransportCase& c) {
-  return out << static_cast<int>(c.from) << "->" << static_cast<int>(c.command);
+  return out << NameOf(c.from) << " by " << NameOf(c.command) << " to " << NameOf(c.to);
 }
 
 // Frames stop passing: the count holds still over a quiet spell.
@@ -92,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TransportCase{GraphState::Paused, Command::Stop, GraphState::Stopped},
                       TransportCase{GraphState::Running, Command::Run, GraphState::Running},
                       TransportCase{GraphState::Running, Command::Pause, GraphState::Paused},
-                      TransportCase{GraphState::Running, Command::Stop, GraphState::Stopped}));
+                      TransportCase{GraphState::Running, Command::Stop, GraphState::Stopped}),
+    [](const ::testing::TestParamInfo<TransportCase>& info) {
+      return std::string(NameOf(info.param.from)) + "By" + NameOf(info.param.command);
+    });
 
 TEST(Transport, StopRewindsSoThatPauseShowsTheFirstFrameAgain) {
   auto provided = MakeProvidedGraph();

@@ -3,6 +3,7 @@
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <gst/check/gstharness.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,64 +23,60 @@ constexpr int kHeight = 240;
 struct Picture {
   std::vector<std::uint8_t> bytes;
   int stride = 0;
-  std::string colorimetry;  // what the converter's input said
   const std::uint8_t* At(int x, int y) const { return bytes.data() + std::size_t(y) * stride + 3 * std::size_t(x); }
 };
 
-void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
-  auto& picture = *static_cast<Picture*>(data);
-  if (!picture.bytes.empty()) return;
-  engine::CapsPtr caps(gst_pad_get_current_caps(pad));
-  GstVideoInfo info;
-  if (!caps || !gst_video_info_from_caps(&info, caps.get())) return;
-  engine::MappedVideoFrame frame(info, buffer);
-  if (!frame.IsMapped()) return;
+// The first frame of videotestsrc's pattern in format and colorimetry.
+std::string Source(const std::string& pattern, const std::string& format, const std::string& colorimetry) {
+  return "videotestsrc pattern=" + pattern + " ! capsfilter caps=video/x-raw,format=" + format +
+         ",width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) + ",colorimetry=" + colorimetry;
+}
+
+// One frame of source pushed through what (a harness on a parsed bin) and pulled out with the caps it left on.
+struct Pulled {
+  engine::BufferPtr buffer;
+  GstVideoInfo info{};
+  bool ok = false;
+};
+
+Pulled PushOneFrame(const std::string& source, const std::string& what) {
+  Pulled pulled;
+  GstHarness* harness = gst_harness_new_parse(what.c_str());
+  gst_harness_add_src_parse(harness, source.c_str(), FALSE);
+  EXPECT_EQ(gst_harness_push_from_src(harness), GST_FLOW_OK) << source << " ! " << what;
+  pulled.buffer.reset(gst_harness_try_pull(harness));
+  engine::CapsPtr caps(gst_pad_get_current_caps(harness->sinkpad));
+  pulled.ok = pulled.buffer && caps && gst_video_info_from_caps(&pulled.info, caps.get());
+  EXPECT_TRUE(pulled.ok) << source << " ! " << what;
+  gst_harness_teardown(harness);
+  return pulled;
+}
+
+// The first frame of the pattern, through converter, as BGR.
+Picture Convert(const std::string& pattern, const std::string& format, const std::string& colorimetry,
+                const std::string& converter) {
+  engine::RegisterYuvToBgrElement();
+  Picture picture;
+  const Pulled pulled =
+      PushOneFrame(Source(pattern, format, colorimetry), converter + " ! capsfilter caps=video/x-raw,format=BGR");
+  if (!pulled.ok) return picture;
+  engine::MappedVideoFrame frame(pulled.info, pulled.buffer.get());
+  if (!frame.IsMapped()) return picture;
   picture.stride = 3 * kWidth;
   for (int y = 0; y < kHeight; ++y)
     picture.bytes.insert(picture.bytes.end(), frame.Plane(0) + std::size_t(y) * frame.Stride(0),
                          frame.Plane(0) + std::size_t(y) * frame.Stride(0) + picture.stride);
-}
-
-// The first frame of videotestsrc's pattern in format and colorimetry, through converter, as BGR.
-Picture Convert(const std::string& pattern, const std::string& format, const std::string& colorimetry,
-                const std::string& converter) {
-  engine::RegisterYuvToBgrElement();
-  const std::string description = "videotestsrc num-buffers=1 pattern=" + pattern + " ! video/x-raw,format=" + format +
-                                  ",width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
-                                  ",colorimetry=" + colorimetry + " ! " + converter +
-                                  " ! video/x-raw,format=BGR ! fakesink name=out signal-handoffs=true";
-  Picture picture;
-  engine::ElementPtr pipeline(gst_parse_launch(description.c_str(), nullptr));
-  EXPECT_TRUE(pipeline) << description;
-  if (!pipeline) return picture;
-  engine::ElementPtr out(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
-  g_signal_connect(out.get(), "handoff", G_CALLBACK(&OnHandoff), &picture);
-  gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-  engine::BusPtr bus(gst_element_get_bus(pipeline.get()));
-  engine::MessagePtr end(
-      gst_bus_timed_pop_filtered(bus.get(), 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-  EXPECT_TRUE(end && GST_MESSAGE_TYPE(end.get()) == GST_MESSAGE_EOS) << description;
-  gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   return picture;
 }
 
 // BGR computed from the YUV frame itself with the matrix and range its caps state, in real numbers: what a
 // converter should give, up to rounding.
 Picture Exact(const std::string& pattern, const std::string& format, const std::string& colorimetry) {
-  const std::string description = "videotestsrc num-buffers=1 pattern=" + pattern + " ! video/x-raw,format=" + format +
-                                  ",width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
-                                  ",colorimetry=" + colorimetry + " ! appsink name=out";
   Picture picture;
-  engine::ElementPtr pipeline(gst_parse_launch(description.c_str(), nullptr));
-  if (!pipeline) return picture;
-  engine::ElementPtr out(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
-  gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-  GstSample* pulled = nullptr;
-  g_signal_emit_by_name(out.get(), "pull-sample", &pulled);
-  engine::SamplePtr sample(pulled);
-  GstVideoInfo info;
-  if (sample && gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
-    engine::MappedVideoFrame frame(info, gst_sample_get_buffer(sample.get()));
+  const Pulled pulled = PushOneFrame(Source(pattern, format, colorimetry), "identity");
+  if (pulled.ok) {
+    const GstVideoInfo& info = pulled.info;
+    engine::MappedVideoFrame frame(info, pulled.buffer.get());
     gdouble kr = 0, kb = 0;
     gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb);
     gint offset[GST_VIDEO_MAX_COMPONENTS], scale[GST_VIDEO_MAX_COMPONENTS];
@@ -107,7 +104,6 @@ Picture Exact(const std::string& pattern, const std::string& format, const std::
         pixel[2] = level(red);
       }
   }
-  gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   return picture;
 }
 

@@ -1,11 +1,15 @@
 // The frame-grabbing filter on the real engine: generated 321x241 video through it, frame by frame.
 #include <gtest/gtest.h>
 
+#include <gst/check/gstharness.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "MirrorMedia.h"
 #include "engine/EngineGraph.h"
@@ -40,30 +44,21 @@ engine::FrameCallback Recorder(SeenFrames& seen, const engine::FrameGrabber& gra
     };
 }
 
-// videotestsrc (I420, as decoders give it) ! videoconvert ! BGR ! grabber ! fakesink, played to its end.
-void PlayThrough(const engine::FrameGrabber& grabber, Rgb colour, int frames) {
-    engine::ElementPtr pipeline(engine::AdoptObject(gst_pipeline_new(nullptr)));
+// videotestsrc (I420, as decoders give it) ! videoconvert ! BGR, pushed frame by frame into the filter alone;
+// returns what each push returned.
+std::vector<GstFlowReturn> PlayThrough(const engine::FrameGrabber& grabber, Rgb colour, int frames) {
     char argb[16];
     std::snprintf(argb, sizeof argb, "0xFF%02X%02X%02X", colour.red, colour.green, colour.blue);
-    const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
-                                    " pattern=solid-color foreground-color=" + argb +
-                                    " ! video/x-raw,format=I420,width=321,height=241,framerate=25/1 ! videoconvert"
-                                    " ! capsfilter caps=video/x-raw,format=BGR";
-    GError* error = nullptr;
-    GstElement* source = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    engine::ErrorPtr owned(error);
-    ASSERT_NE(source, nullptr) << (error ? error->message : "");
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    gst_bin_add_many(GST_BIN(pipeline.get()), source, grabber.AsFilter().get(), sink, nullptr);
-    ASSERT_TRUE(gst_element_link_many(source, grabber.AsFilter().get(), sink, nullptr));
-    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-    engine::BusPtr bus(gst_element_get_bus(pipeline.get()));
-    engine::MessagePtr message(gst_bus_timed_pop_filtered(bus.get(), 20 * GST_SECOND,
-                                                         GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(GST_MESSAGE_TYPE(message.get()), GST_MESSAGE_EOS);
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(pipeline.get()), grabber.AsFilter().get());
+    const std::string source = "videotestsrc pattern=solid-color foreground-color=" + std::string(argb) +
+                               " ! video/x-raw,format=I420,width=321,height=241,framerate=25/1 ! videoconvert"
+                               " ! capsfilter caps=video/x-raw,format=BGR";
+    GstHarness* harness = gst_harness_new_with_element(grabber.AsFilter().get(), "sink", "src");
+    gst_harness_add_src_parse(harness, source.c_str(), FALSE);
+    std::vector<GstFlowReturn> pushed;
+    for (int i = 0; i < frames; ++i) pushed.push_back(gst_harness_push_from_src(harness));
+    // Torn down, the filter is stopped and unlinked, as when its graph is cleared.
+    gst_harness_teardown(harness);
+    return pushed;
 }
 
 TEST(FrameGrabber, EveryFrameOfA321WideVideoReachesTheCallbackWithItsSizeAndColour) {
@@ -72,7 +67,7 @@ TEST(FrameGrabber, EveryFrameOfA321WideVideoReachesTheCallbackWithItsSizeAndColo
     SeenFrames seen;
     grabber->SetBufferCallback(Recorder(seen, *grabber));
     const Rgb colour{0x20, 0x40, 0xC0};
-    PlayThrough(*grabber, colour, 6);
+    EXPECT_EQ(PlayThrough(*grabber, colour, 6), std::vector<GstFlowReturn>(6, GST_FLOW_OK));
 
     EXPECT_EQ(seen.count, 6);
     EXPECT_EQ(seen.length, 964 * 241);
@@ -128,7 +123,7 @@ TEST(FrameGrabber, RetainsTheLatestFrameOnlyWhenAsked) {
         std::size_t retainedDuringPlay = 0;
         grabber->SetRetainLatest(retain);
         grabber->SetBufferCallback([&](double, const std::uint8_t*, long) { retainedDuringPlay = grabber->RetainedFrameSize(); });
-        PlayThrough(*grabber, {0, 0, 0}, 2);
+        EXPECT_EQ(PlayThrough(*grabber, {0, 0, 0}, 2), std::vector<GstFlowReturn>(2, GST_FLOW_OK));
         EXPECT_EQ(retainedDuringPlay, retain ? 964u * 241u : 0u);
     }
 }
@@ -139,8 +134,11 @@ TEST(FrameGrabber, OneShotEndsTheStreamAfterOneFrame) {
     SeenFrames seen;
     grabber->SetOneShot(true);
     grabber->SetBufferCallback(Recorder(seen, *grabber));
-    PlayThrough(*grabber, {10, 20, 30}, 5);
+    const auto pushed = PlayThrough(*grabber, {10, 20, 30}, 5);
     EXPECT_EQ(seen.count, 1);
+    ASSERT_EQ(pushed.size(), 5u);
+    EXPECT_EQ(pushed[0], GST_FLOW_OK);
+    for (std::size_t i = 1; i < pushed.size(); ++i) EXPECT_EQ(pushed[i], GST_FLOW_EOS) << "frame " << i;
 }
 
 

@@ -2,9 +2,11 @@
 // next good file still plays.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "HangGuard.h"
 #include "MutantCorpus.h"
@@ -57,7 +59,14 @@ TEST_P(DamagedMedia, OpenEndsWithOneOutcomeAndTheNextGoodFilePlays) {
     EXPECT_EQ(good.errorEvents, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DamagedMedia, ::testing::Range(0, CorpusSize()));
+// Named as the log line describes the mutant: h264_aac_mp4_flipped_bytes_seed_2981112320.
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedMedia, ::testing::Range(0, CorpusSize()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = MutantAt(info.param).Describe();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace robustness_test

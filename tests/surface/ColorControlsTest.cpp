@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 struct MappingCase {
@@ -35,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"contrast", engine::kContrastScale, 0, -1000},
         MappingCase{"hue", engine::kHueScale, 180, 1000},
         MappingCase{"hue", engine::kHueScale, -90, -500},
-        MappingCase{"saturation", engine::kSaturationScale, 15000, 500}));
+        MappingCase{"saturation", engine::kSaturationScale, 15000, 500}),
+    [](const ::testing::TestParamInfo<MappingCase>& info) {
+        const MappingCase& c = info.param;
+        return std::string(c.control) + (c.value < 0 ? "_minus" : "_") + std::to_string(std::abs(c.value));
+    });
 
 TEST(ControlMapping, ClampsValuesOutsideTheScale) {
     EXPECT_EQ(engine::ControlToChannel(-50, engine::kBrightnessScale, -1000, 1000), -1000);

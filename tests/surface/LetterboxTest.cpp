@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -10,6 +12,14 @@ struct LetterboxCase {
     int width, height, aspectX, aspectY;
     video::VideoRectangle expected;
 };
+
+// "800x600At16x9"; a negative side reads "minus5".
+template <typename Case>
+std::string SizeAndAspect(const ::testing::TestParamInfo<Case>& info) {
+    const auto number = [](int value) { return (value < 0 ? "minus" : "") + std::to_string(std::abs(value)); };
+    const Case& c = info.param;
+    return number(c.width) + "x" + number(c.height) + "At" + number(c.aspectX) + "x" + number(c.aspectY);
+}
 
 class LetterboxTable : public ::testing::TestWithParam<LetterboxCase> {};
 
@@ -32,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{5, 10, 2, 1, {0, 3, 5, 6}},             // 2.5 rounds up to 3
                       LetterboxCase{1920, 1080, 16, 9, {0, 0, 1920, 1080}}, // exact fit
                       // A huge aspect ratio needs the 64-bit product: 40000 * 70000 overflows 32 bits.
-                      LetterboxCase{40000, 70000, 40000, 70000, {0, 0, 40000, 70000}}));
+                      LetterboxCase{40000, 70000, 40000, 70000, {0, 0, 40000, 70000}}),
+    SizeAndAspect<LetterboxCase>);
 
 struct EmptyCase {
     int width, height, aspectX, aspectY;
@@ -48,7 +59,8 @@ TEST_P(NoRectangle, ForAZeroSideNeverDividing) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoRectangle,
                          ::testing::Values(EmptyCase{0, 600, 16, 9}, EmptyCase{800, 0, 16, 9},
                                            EmptyCase{800, 600, 0, 9}, EmptyCase{800, 600, 16, 0},
-                                           EmptyCase{0, 0, 0, 0}, EmptyCase{-5, 10, 1, 1}));
+                                           EmptyCase{0, 0, 0, 0}, EmptyCase{-5, 10, 1, 1}),
+                         SizeAndAspect<EmptyCase>);
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroFromTheExactProduct) {
     EXPECT_EQ(video::MulDiv(5, 1, 2), 3);

@@ -125,7 +125,18 @@ TEST_P(FailedInsertion, LeavesTheGraphAsTheRenderLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, FailedInsertion,
                          ::testing::Values(InsertionFault::Make, InsertionFault::Add, InsertionFault::ConnectInput,
-                                           InsertionFault::ConnectOutput, InsertionFault::LinkReports));
+                                           InsertionFault::ConnectOutput, InsertionFault::LinkReports),
+                         [](const ::testing::TestParamInfo<InsertionFault>& info) -> std::string {
+                             switch (info.param) {
+                             case InsertionFault::None: return "None";
+                             case InsertionFault::Make: return "Make";
+                             case InsertionFault::Add: return "Add";
+                             case InsertionFault::ConnectInput: return "ConnectInput";
+                             case InsertionFault::ConnectOutput: return "ConnectOutput";
+                             case InsertionFault::LinkReports: return "LinkReports";
+                             }
+                             return "Unknown";
+                         });
 
 TEST(OverlayInsertion, AFileWithoutVideoFailsAtOnce) {
     RenderedGraph rendered("sound.ogg");

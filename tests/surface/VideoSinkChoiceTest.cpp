@@ -34,7 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"NVIDIA GeForce GTX 1060/PCIe/SSE2", nullptr, VideoSinkKind::Gl},
                       ChoiceCase{"llvmpipe (LLVM 15.0.6, 256 bits)", "gl", VideoSinkKind::Gl},
                       ChoiceCase{"AMD Radeon RX 580", "x11", VideoSinkKind::X11},
-                      ChoiceCase{"AMD Radeon RX 580", "bogus", VideoSinkKind::Gl}));
+                      ChoiceCase{"AMD Radeon RX 580", "bogus", VideoSinkKind::Gl}),
+    // The renderer string's first word, then the forced choice: "llvmpipe_Open", "AMD_Forced_bogus".
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) {
+        const std::string renderer = info.param.glRenderer;
+        const std::string word = renderer.substr(0, renderer.find(' '));
+        return (word.empty() ? std::string("NoGl") : word) +
+               (info.param.forced ? std::string("_Forced_") + info.param.forced : std::string("_Open"));
+    });
 
 // The display's GL is asked (a helper process) only when the test seam leaves the choice open.
 TEST(SinkChoice, TheDisplayIsAskedOnlyWhenTheSeamLeavesTheChoiceOpen) {

@@ -1,6 +1,9 @@
 // The fit-to-monitor move, start-up placement on every monitor layout, and edge snapping.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/WindowPlacement.h"
 #include "platform/Geometry.h"
 
@@ -81,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitToMonitor, testing::Values(
     Fit{{50, 10, 1000, 100}, {0, 0, 800, 600}, {-200, 10}},       // wider, started inside: right edge
     Fit{{10, -100, 100, 900}, {0, 0, 800, 600}, {10, 0}},         // taller, started above: top edge
     Fit{{10, 1000, 100, 100}, {0, 1080, 1920, 1080}, {10, 1080}}, // full rectangle, not the work area
-    Fit{{100, 2100, 100, 100}, {0, 1080, 1920, 1080}, {100, 2060}}));
+    Fit{{100, 2100, 100, 100}, {0, 1080, 1920, 1080}, {100, 2060}}),
+    // "Window700_550_200x100OnMonitor0_0_800x600"; a negative coordinate reads "minus50".
+    [](const testing::TestParamInfo<Fit>& info) {
+        const auto number = [](int value) { return (value < 0 ? "minus" : "") + std::to_string(std::abs(value)); };
+        const auto rect = [&](const Rect& r) {
+            return number(r.left) + "_" + number(r.top) + "_" + number(r.width) + "x" + number(r.height);
+        };
+        return "Window" + rect(info.param.window) + "OnMonitor" + rect(info.param.monitor);
+    });
 
 struct Snap {
     const char* name;

@@ -1,6 +1,9 @@
 // The layout text format: what it reads, what it refuses, and that writing reads back the same.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/Exception.h"
 #include "platform/LayoutReader.h"
 
@@ -78,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, LayoutReaderRefuses, testing::Values(
     BadLayout{"object A: TA\n  Caption = #300\nend", "character code"},
     BadLayout{"object A: TA\n  Left 5\nend", "'=' was expected"},
     BadLayout{"object A: TA\n  Left = \nend", "'end' was expected"},  // 'end' taken as the value
-    BadLayout{"object A: TA\nend\nobject B: TB\nend", "after the last 'end'"}));
+    BadLayout{"object A: TA\nend\nobject B: TB\nend", "after the last 'end'"}),
+    // The fault, then the case's place in the table (two layouts may fail with the same fault).
+    [](const testing::TestParamInfo<BadLayout>& info) {
+        std::string name;
+        for (const char* c = info.param.fault; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+            else if (!name.empty() && name.back() != '_') name += '_';
+        return name + (name.back() == '_' ? "" : "_") + std::to_string(info.index);
+    });
 
 TEST(LayoutReader, RefusesNestingBeyondItsLimitWithoutOverflowingTheStack) {
     std::string text;

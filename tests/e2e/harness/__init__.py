@@ -12,7 +12,9 @@ Typical use:
             x, y, w, h = desktop.frame_geometry(window)
 """
 
-from .desktop import App, Desktop, POLL_INTERVAL, wait_until
+from .desktop import Desktop
+from .programs import App
+from .timing import POLL_INTERVAL, wait_until
 from .image import Image, parse_ppm
 from .testcase import E2ETestCase
 

@@ -1,14 +1,21 @@
-"""A thin ctypes binding to the few libX11 calls the harness needs for queries and window-manager requests.
+"""A thin ctypes binding to the few libX11 calls that the e2e harness and the peer bench need: queries and
+window-manager requests.
 
 Queries through one in-process connection cost microseconds, so the harness can poll every 10 ms without
 forking xprop or xwininfo each time. Input still goes through xdotool (XTest), which is what a user's
-keyboard and mouse look like to the program.
+keyboard and mouse look like to the program. The bench builds its MIT-SHM screen reader on `declare` and
+`Connection.handle` (bench/peers/xscreen.py).
+
+python3-xlib speaks the protocol itself and has no MIT-SHM, which the bench's screen reader needs; libX11
+through ctypes serves both.
 """
 
 import ctypes
 import ctypes.util
 
 _lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+# Before any other call: the bench's screen reader runs in a thread with a connection of its own.
+_lib.XInitThreads()
 
 Window = ctypes.c_ulong
 Atom = ctypes.c_ulong
@@ -57,41 +64,43 @@ class XErrorEvent(ctypes.Structure):
     ]
 
 
-def _declare(name, restype, *argtypes):
-    function = getattr(_lib, name)
+def declare(name, restype, *argtypes, lib=_lib):
+    """The C function name of lib (libX11 unless given) with its result and argument types set."""
+    function = getattr(lib, name)
     function.restype = restype
     function.argtypes = list(argtypes)
     return function
 
 
+
 _p = ctypes.c_void_p
-_XOpenDisplay = _declare("XOpenDisplay", _p, ctypes.c_char_p)
-_XCloseDisplay = _declare("XCloseDisplay", ctypes.c_int, _p)
-_XDefaultRootWindow = _declare("XDefaultRootWindow", Window, _p)
-_XInternAtom = _declare("XInternAtom", Atom, _p, ctypes.c_char_p, ctypes.c_int)
-_XGetAtomName = _declare("XGetAtomName", ctypes.c_void_p, _p, Atom)
-_XFree = _declare("XFree", ctypes.c_int, _p)
-_XGetWindowProperty = _declare(
+_XOpenDisplay = declare("XOpenDisplay", _p, ctypes.c_char_p)
+_XCloseDisplay = declare("XCloseDisplay", ctypes.c_int, _p)
+_XDefaultRootWindow = declare("XDefaultRootWindow", Window, _p)
+_XInternAtom = declare("XInternAtom", Atom, _p, ctypes.c_char_p, ctypes.c_int)
+_XGetAtomName = declare("XGetAtomName", ctypes.c_void_p, _p, Atom)
+_XFree = declare("XFree", ctypes.c_int, _p)
+_XGetWindowProperty = declare(
     "XGetWindowProperty", ctypes.c_int, _p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, Atom,
     ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p))
-_XGetWindowAttributes = _declare("XGetWindowAttributes", ctypes.c_int, _p, Window,
+_XGetWindowAttributes = declare("XGetWindowAttributes", ctypes.c_int, _p, Window,
                                  ctypes.POINTER(XWindowAttributes))
-_XQueryTree = _declare("XQueryTree", ctypes.c_int, _p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+_XQueryTree = declare("XQueryTree", ctypes.c_int, _p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
                        ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint))
-_XTranslateCoordinates = _declare(
+_XTranslateCoordinates = declare(
     "XTranslateCoordinates", ctypes.c_int, _p, Window, Window, ctypes.c_int, ctypes.c_int,
     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(Window))
-_XGetInputFocus = _declare("XGetInputFocus", ctypes.c_int, _p, ctypes.POINTER(Window),
+_XGetInputFocus = declare("XGetInputFocus", ctypes.c_int, _p, ctypes.POINTER(Window),
                            ctypes.POINTER(ctypes.c_int))
-_XSendEvent = _declare("XSendEvent", ctypes.c_int, _p, Window, ctypes.c_int, ctypes.c_long,
+_XSendEvent = declare("XSendEvent", ctypes.c_int, _p, Window, ctypes.c_int, ctypes.c_long,
                        ctypes.POINTER(XEvent))
-_XSync = _declare("XSync", ctypes.c_int, _p, ctypes.c_int)
-_XCreateSimpleWindow = _declare("XCreateSimpleWindow", Window, _p, Window, ctypes.c_int, ctypes.c_int,
+_XSync = declare("XSync", ctypes.c_int, _p, ctypes.c_int)
+_XCreateSimpleWindow = declare("XCreateSimpleWindow", Window, _p, Window, ctypes.c_int, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong)
-_XMapWindow = _declare("XMapWindow", ctypes.c_int, _p, Window)
-_XUnmapWindow = _declare("XUnmapWindow", ctypes.c_int, _p, Window)
-_XDestroyWindow = _declare("XDestroyWindow", ctypes.c_int, _p, Window)
+_XMapWindow = declare("XMapWindow", ctypes.c_int, _p, Window)
+_XUnmapWindow = declare("XUnmapWindow", ctypes.c_int, _p, Window)
+_XDestroyWindow = declare("XDestroyWindow", ctypes.c_int, _p, Window)
 
 # Xlib's default handlers print and exit the whole test process, on a window that vanished between two calls
 # (routine while polling a program that closes windows) and on a server that died. Record the error instead.
@@ -120,10 +129,10 @@ def _on_io_exit(display, user_data):
     _broken.add(display)
 
 
-_declare("XSetErrorHandler", _p, _ERROR_HANDLER)(_on_error)
-_declare("XSetIOErrorHandler", _p, _IO_HANDLER)(_on_io_error)
+declare("XSetErrorHandler", _p, _ERROR_HANDLER)(_on_error)
+declare("XSetIOErrorHandler", _p, _IO_HANDLER)(_on_io_error)
 try:
-    _set_io_exit = _declare("XSetIOErrorExitHandler", None, _p, _IO_EXIT_HANDLER, _p)
+    _set_io_exit = declare("XSetIOErrorExitHandler", None, _p, _IO_EXIT_HANDLER, _p)
 except AttributeError:  # libX11 older than 1.7: a lost server still ends the process
     _set_io_exit = None
 
@@ -154,6 +163,12 @@ class Connection:
     def _check(self):
         if not self._display or self._display in _broken:
             raise XError("the X server connection is lost")
+
+    @property
+    def handle(self):
+        """The Display pointer, for calls this module does not wrap; raises XError once the server is lost."""
+        self._check()
+        return self._display
 
     def atom(self, name):
         if name not in self._atoms:
