@@ -117,15 +117,16 @@ HResult EngineGraph::DisconnectAll(const Filter& filter) {
 
 void EngineGraph::ForgetBranchesOf(const Filter& filter) {
   std::erase_if(m_branches, [&](BranchHead& head) {
-    if (GST_OBJECT_PARENT(head.pad.get()) != GST_OBJECT(filter.get())) return false;
+    if (!gst_object_has_as_parent(GST_OBJECT(head.pad.get()), GST_OBJECT(filter.get()))) return false;
     ReleaseHeldStream(head);
     return true;
   });
 }
 
 void EngineGraph::RemoveProbesOf(const Filter& filter) {
+  // A pad's parent is read under its lock: decodebin takes pads off their elements on streaming threads.
   std::erase_if(m_probes, [&](InstalledProbe& probe) {
-    if (GST_OBJECT_PARENT(probe.pad.get()) != GST_OBJECT(filter.get())) return false;
+    if (!gst_object_has_as_parent(GST_OBJECT(probe.pad.get()), GST_OBJECT(filter.get()))) return false;
     gst_pad_remove_probe(probe.pad.get(), probe.id);
     return true;
   });
