@@ -43,7 +43,7 @@ engine::BufferPtr TestFrame(const std::string& caps) {
 class ConversionRig {
 public:
   ConversionRig(const char* factory, const std::string& caps) {
-    m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     GstElement* converter = gst_element_factory_make(factory, nullptr);
     GstElement* format = gst_element_factory_make("capsfilter", nullptr);
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
@@ -52,29 +52,29 @@ public:
     g_object_set(sink, "sync", FALSE, nullptr);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(converter), "n-threads"))
       g_object_set(converter, "n-threads", std::min(engine::UsableCores(), kMaxConverterThreads), nullptr);
-    gst_bin_add_many(GST_BIN(m_pipeline.get()), converter, format, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline_.get()), converter, format, sink, nullptr);
     gst_element_link_many(converter, format, sink, nullptr);
-    m_feed = engine::AdoptObject(gst_pad_new("feed", GST_PAD_SRC));
+    feed_ = engine::AdoptObject(gst_pad_new("feed", GST_PAD_SRC));
     engine::PadPtr input(gst_element_get_static_pad(converter, "sink"));
-    gst_pad_set_active(m_feed.get(), TRUE);
-    gst_pad_link(m_feed.get(), input.get());
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
-    gst_pad_push_event(m_feed.get(), gst_event_new_stream_start("bench"));
+    gst_pad_set_active(feed_.get(), TRUE);
+    gst_pad_link(feed_.get(), input.get());
+    gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+    gst_pad_push_event(feed_.get(), gst_event_new_stream_start("bench"));
     engine::CapsPtr frameCaps(gst_caps_from_string(caps.c_str()));
-    gst_pad_push_event(m_feed.get(), gst_event_new_caps(frameCaps.get()));
+    gst_pad_push_event(feed_.get(), gst_event_new_caps(frameCaps.get()));
     GstSegment segment;
     gst_segment_init(&segment, GST_FORMAT_TIME);
-    gst_pad_push_event(m_feed.get(), gst_event_new_segment(&segment));
+    gst_pad_push_event(feed_.get(), gst_event_new_segment(&segment));
   }
   ~ConversionRig() {
-    gst_pad_set_active(m_feed.get(), FALSE);
-    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    gst_pad_set_active(feed_.get(), FALSE);
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
   }
-  GstFlowReturn Push(GstBuffer* frame) { return gst_pad_push(m_feed.get(), gst_buffer_ref(frame)); }
+  GstFlowReturn Push(GstBuffer* frame) { return gst_pad_push(feed_.get(), gst_buffer_ref(frame)); }
 
 private:
-  engine::ElementPtr m_pipeline;
-  engine::PadPtr m_feed;
+  engine::ElementPtr pipeline_;
+  engine::PadPtr feed_;
 };
 
 void Convert(benchmark::State& state, const char* factory, const char* format) {
@@ -105,16 +105,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
-      if (!run.error_occurred) m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if (!run.error_occurred) times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
     const std::string ours = "Convert/ours/", baseline = "Convert/videoconvert/";
     std::printf("\nours / videoconvert per frame, %u usable cores:   wall   CPU\n", engine::UsableCores());
-    for (const auto& [name, time] : m_times) {
+    for (const auto& [name, time] : times_) {
       if (name.rfind(ours, 0) != 0) continue;
-      const auto base = m_times.find(baseline + name.substr(ours.size()));
-      if (base == m_times.end() || base->second.wall <= 0 || base->second.cpu <= 0) continue;
+      const auto base = times_.find(baseline + name.substr(ours.size()));
+      if (base == times_.end() || base->second.wall <= 0 || base->second.cpu <= 0) continue;
       std::printf("  %-44s %.2f   %.2f\n", name.substr(ours.size()).c_str(), time.wall / base->second.wall,
                   time.cpu / base->second.cpu);
     }
@@ -124,7 +124,7 @@ private:
   struct Times {
     double wall = 0, cpu = 0;
   };
-  std::map<std::string, Times> m_times;
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct PixelTarget {
 
 class BgrWidenScale {
 public:
-  explicit BgrWidenScale(unsigned threads) : m_threads(threads < 1 ? 1 : threads) {}
+  explicit BgrWidenScale(unsigned threads) : threads_(threads < 1 ? 1 : threads) {}
 
   // At the same size only widened; larger bilinear, smaller a box average. The fourth byte is 0xff.
   void Run(const PixelPlane& source, const PixelTarget& target);
@@ -32,8 +32,8 @@ private:
   static void RunRows(const PixelPlane& source, const PixelTarget& target, int first, int last,
                       std::vector<std::uint8_t>& scratch);
 
-  unsigned m_threads;
-  std::vector<std::vector<std::uint8_t>> m_scratch;  // one per thread, kept from frame to frame
+  unsigned threads_;
+  std::vector<std::vector<std::uint8_t>> scratch_;  // one per thread, kept from frame to frame
 };
 
 }  // namespace engine

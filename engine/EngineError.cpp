@@ -10,7 +10,7 @@ constexpr std::size_t kMaxTextLength = 255;
 }
 
 EDirectShowException::EDirectShowException(HResult code, std::source_location where)
-    : std::runtime_error(MessageFor(code)), m_code(code), m_where(where) {}
+    : std::runtime_error(MessageFor(code)), code_(code), where_(where) {}
 
 std::string EDirectShowException::MessageFor(HResult code) {
   std::string text = ResultText(code);

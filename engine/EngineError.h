@@ -13,15 +13,15 @@ class EDirectShowException : public std::runtime_error {
 public:
   explicit EDirectShowException(HResult code, std::source_location where = std::source_location::current());
 
-  HResult Code() const { return m_code; }
-  const std::source_location& Where() const { return m_where; }
+  HResult Code() const { return code_; }
+  const std::source_location& Where() const { return where_; }
 
   // "<text> ($XXXXXXXX).", the text cut to 255 characters.
   static std::string MessageFor(HResult code);
 
 private:
-  HResult m_code;
-  std::source_location m_where;
+  HResult code_;
+  std::source_location where_;
 };
 
 // Throws when the code is a failure; returns it otherwise.

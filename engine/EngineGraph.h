@@ -63,7 +63,7 @@ public:
   HResult Run();
   HResult Pause();
   HResult Stop();
-  GraphState State() const { return m_state; }
+  GraphState State() const { return state_; }
 
   // Volume 0..1 (up to 10 amplifies), balance -1 (left) .. 1 (right), playback rate (1 = normal).
   void ApplyAudioSettings(double volume = 1.0, double balance = 0.0, double rate = 1.0);
@@ -73,7 +73,7 @@ public:
   void OnEventsWaiting(std::function<void()> handler);
   std::optional<EngineEvent> TakeEvent();
 
-  GstElement* get() const { return m_pipeline.get(); }
+  GstElement* get() const { return pipeline_.get(); }
 
 private:
   struct FilterEntry {
@@ -114,16 +114,16 @@ private:
   void RemoveProbesOf(const Filter& filter);
   void ReleaseAll();
 
-  ElementPtr m_pipeline;
-  std::shared_ptr<EngineMailbox> m_mailbox;
-  std::vector<FilterEntry> m_filters;
-  std::vector<BranchHead> m_branches;
-  std::vector<InstalledProbe> m_probes;
-  std::vector<int> m_openedFiles;
-  GraphState m_state = GraphState::Stopped;
-  double m_volume = 1.0;
-  double m_balance = 0.0;
-  double m_rate = 1.0;
+  ElementPtr pipeline_;
+  std::shared_ptr<EngineMailbox> mailbox_;
+  std::vector<FilterEntry> filters_;
+  std::vector<BranchHead> branches_;
+  std::vector<InstalledProbe> probes_;
+  std::vector<int> openedFiles_;
+  GraphState state_ = GraphState::Stopped;
+  double volume_ = 1.0;
+  double balance_ = 0.0;
+  double rate_ = 1.0;
 };
 
 }  // namespace engine

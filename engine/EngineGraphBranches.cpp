@@ -85,7 +85,7 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
   // The providers' filters come first: pass-throughs in the order added, then one sink.
   std::vector<Filter> chain;
   std::optional<Filter> renderer;
-  for (const auto& entry : m_filters) {
+  for (const auto& entry : filters_) {
     if (entry.ownedByEngine || entry.filter.IsConnected() || !AcceptsVideo(entry.filter)) continue;
     if (entry.filter.HasOutputPins()) chain.push_back(entry.filter);
     else if (!renderer) renderer = entry.filter;
@@ -145,17 +145,17 @@ HResult EngineGraph::LinkAudioStream(GstPad* decoded) {
 void EngineGraph::WatchVideoSize(const Filter& renderer) {
   auto input = renderer.Pins(PinDirection::Input);
   if (input.empty()) return;
-  auto* watch = new VideoSizeWatch{m_mailbox};
+  auto* watch = new VideoSizeWatch{mailbox_};
   const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent, watch,
                                       [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
-  m_probes.push_back({ShareObject(input.front().get()), id});
+  probes_.push_back({ShareObject(input.front().get()), id});
 }
 
 void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate) {
-  m_volume = volume;
-  m_balance = balance;
-  m_rate = rate;
-  for (const auto& entry : m_filters) {
+  volume_ = volume;
+  balance_ = balance;
+  rate_ = rate;
+  for (const auto& entry : filters_) {
     const std::string name = entry.filter.Name();
     if (!entry.ownedByEngine) continue;
     if (name.starts_with("Volume")) g_object_set(entry.filter.get(), "volume", std::clamp(volume, 0.0, 10.0), nullptr);
@@ -163,8 +163,8 @@ void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate)
       g_object_set(entry.filter.get(), "panorama", static_cast<gfloat>(std::clamp(balance, -1.0, 1.0)), nullptr);
   }
   // Only a rate other than normal needs a seek; the answer is of no interest to anyone.
-  if (rate != 1.0 && rate > 0.0 && !m_branches.empty())
-    gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_NONE, 0,
+  if (rate != 1.0 && rate > 0.0 && !branches_.empty())
+    gst_element_seek(pipeline_.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_NONE, 0,
                      GST_SEEK_TYPE_NONE, 0);
 }
 

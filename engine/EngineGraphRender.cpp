@@ -50,15 +50,15 @@ void ConnectDecoderSignal(GstElement* decoder, const char* signal, GCallback han
 }  // namespace
 
 HResult EngineGraph::PrepareForRender() {
-  for (auto& head : m_branches) ReleaseHeldStream(head);
-  gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-  for (auto& probe : m_probes) gst_pad_remove_probe(probe.pad.get(), probe.id);
-  m_probes.clear();
-  m_branches.clear();
-  m_state = GraphState::Stopped;
+  for (auto& head : branches_) ReleaseHeldStream(head);
+  gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+  for (auto& probe : probes_) gst_pad_remove_probe(probe.pad.get(), probe.id);
+  probes_.clear();
+  branches_.clear();
+  state_ = GraphState::Stopped;
   // Providers join the state changes only once a stream is linked to them: an unlinked sink
   // never prerolls and would hold the whole graph in its pending state.
-  for (auto& entry : m_filters) {
+  for (auto& entry : filters_) {
     gst_element_set_locked_state(entry.filter.get(), TRUE);
     gst_element_set_state(entry.filter.get(), GST_STATE_NULL);
   }
@@ -67,10 +67,10 @@ HResult EngineGraph::PrepareForRender() {
 
 HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  if (m_mailbox->IsRendering()) return result::WrongState;
+  if (mailbox_->IsRendering()) return result::WrongState;
   MediaSource media = OpenMediaSource(utf8Path);
   if (Failed(media.code)) return media.code;
-  if (media.openedFile >= 0) m_openedFiles.push_back(media.openedFile);
+  if (media.openedFile >= 0) openedFiles_.push_back(media.openedFile);
 
   auto decoder = Filter::Make("decodebin");
   if (!decoder) return result::ComponentMissing;
@@ -80,32 +80,32 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
   if (!gst_element_link(media.source->get(), decoder->get())) return result::Failure;
   LimitDecoderThreads(decoder->get());
   TakeRangeFromBitstream(decoder->get());
-  RefuseDamagedVorbisHeaders(decoder->get(), m_mailbox);
-  ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), m_mailbox);
-  ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), m_mailbox);
-  ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), m_mailbox);
+  RefuseDamagedVorbisHeaders(decoder->get(), mailbox_);
+  ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), mailbox_);
+  ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), mailbox_);
+  ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), mailbox_);
   g_signal_connect(decoder->get(), "autoplug-continue", G_CALLBACK(&OnAutoplugContinue), nullptr);
 
-  m_mailbox->BeginRender();
+  mailbox_->BeginRender();
   HResult answer = result::Ok;
-  if (gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     // The failing element has posted its error already; take it if it is there.
-    auto notice = m_mailbox->WaitRenderNotice(std::chrono::steady_clock::now());
+    auto notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now());
     while (notice && notice->kind != RenderNotice::Kind::Error)
-      notice = m_mailbox->WaitRenderNotice(std::chrono::steady_clock::now());
+      notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now());
     answer = notice ? notice->code : result::Failure;
   } else {
     answer = WaitForStreams(deadline);
   }
-  m_mailbox->EndRender();
+  mailbox_->EndRender();
 
   if (Failed(answer)) {
     // A failed graph keeps its filters, but no thread of it runs on.
-    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     return answer;
   }
-  m_state = GraphState::Stopped;
-  ApplyAudioSettings(m_volume, m_balance, m_rate);
+  state_ = GraphState::Stopped;
+  ApplyAudioSettings(volume_, balance_, rate_);
   return answer;
 }
 
@@ -118,7 +118,7 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
   std::optional<HResult> innerError;
   auto recoveryEnd = deadline;
   for (;;) {
-    auto notice = m_mailbox->WaitRenderNotice(innerError ? std::min(deadline, recoveryEnd) : deadline);
+    auto notice = mailbox_->WaitRenderNotice(innerError ? std::min(deadline, recoveryEnd) : deadline);
     if (!notice) return innerError ? *innerError : result::TimedOut;
     switch (notice->kind) {
       case RenderNotice::Kind::Error: return notice->code;
@@ -145,7 +145,7 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
   for (auto& notice : offered) {
     offers.push_back({KindOfPad(notice.pad.get()), MarkedDefault(notice.pad.get())});
     // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
-    m_branches.push_back({ShareObject(notice.pad.get()), notice.blockProbe});
+    branches_.push_back({ShareObject(notice.pad.get()), notice.blockProbe});
   }
   const auto video = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Video), true);
   const auto audio = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Audio), false);

@@ -8,13 +8,13 @@ GstPadProbeReturn HoldData(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD
 }  // namespace
 
 void EngineGraph::BlockBranches() {
-  for (auto& head : m_branches)
+  for (auto& head : branches_)
     if (!head.blockProbe)
       head.blockProbe = gst_pad_add_probe(head.pad.get(), GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, &HoldData, nullptr, nullptr);
 }
 
 void EngineGraph::UnblockBranches() {
-  for (auto& head : m_branches) {
+  for (auto& head : branches_) {
     if (head.blockProbe) gst_pad_remove_probe(head.pad.get(), head.blockProbe);
     head.blockProbe = 0;
   }
@@ -33,18 +33,18 @@ void EngineGraph::ReleaseHeldStream(BranchHead& head) {
 
 HResult EngineGraph::ChangeState(GstState target) {
   // Asynchronous completion is normal (sinks preroll on their own threads); only a refusal fails.
-  return gst_element_set_state(m_pipeline.get(), target) == GST_STATE_CHANGE_FAILURE ? result::Failure : result::Ok;
+  return gst_element_set_state(pipeline_.get(), target) == GST_STATE_CHANGE_FAILURE ? result::Failure : result::Ok;
 }
 
 // Run and pause let the streams through; with nothing rendered only the logical state moves.
 HResult EngineGraph::LetStreamsFlow(GstState target, GraphState logical) {
-  if (m_branches.empty()) {
-    m_state = logical;
+  if (branches_.empty()) {
+    state_ = logical;
     return result::Ok;
   }
   UnblockBranches();
   const HResult answer = ChangeState(target);
-  if (Succeeded(answer)) m_state = logical;
+  if (Succeeded(answer)) state_ = logical;
   return answer;
 }
 
@@ -53,16 +53,16 @@ HResult EngineGraph::Run() { return LetStreamsFlow(GST_STATE_PLAYING, GraphState
 HResult EngineGraph::Pause() { return LetStreamsFlow(GST_STATE_PAUSED, GraphState::Paused); }
 
 HResult EngineGraph::Stop() {
-  if (m_branches.empty()) {
-    m_state = GraphState::Stopped;
+  if (branches_.empty()) {
+    state_ = GraphState::Stopped;
     return result::Ok;
   }
   BlockBranches();
   HResult answer = ChangeState(GST_STATE_PAUSED);
   if (Failed(answer)) return answer;
   // Back to the start; the blocks keep the refilled streams from reaching the providers.
-  gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
-  m_state = GraphState::Stopped;
+  gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+  state_ = GraphState::Stopped;
   return answer;
 }
 

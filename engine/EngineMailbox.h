@@ -48,18 +48,18 @@ public:
   void Close();
 
 private:
-  void WakeMainThread();  // with m_lock held
+  void WakeMainThread();  // with lock_ held
   static gboolean OnWake(gpointer data);
 
-  mutable std::mutex m_lock;
-  std::condition_variable m_renderSignal;
-  std::deque<RenderNotice> m_renderNotices;
-  std::deque<EngineEvent> m_events;
-  std::function<void()> m_waitingHandler;
-  bool m_rendering = false;
-  bool m_eventsEnabled = false;
-  bool m_wakeQueued = false;
-  bool m_closed = false;
+  mutable std::mutex lock_;
+  std::condition_variable renderSignal_;
+  std::deque<RenderNotice> renderNotices_;
+  std::deque<EngineEvent> events_;
+  std::function<void()> waitingHandler_;
+  bool rendering_ = false;
+  bool eventsEnabled_ = false;
+  bool wakeQueued_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ EngineRuntime::EngineRuntime(bool initFails) {
     throw EDirectShowException(result::ComponentMissing);
   }
   RankOutUnwantedDecoders();
-  m_innerErrors = std::make_unique<InnerErrorWatch>();
+  innerErrors_ = std::make_unique<InnerErrorWatch>();
 }
 
 EngineRuntime::~EngineRuntime() = default;

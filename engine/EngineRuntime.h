@@ -20,7 +20,7 @@ public:
   EngineRuntime& operator=(const EngineRuntime&) = delete;
 
 private:
-  std::unique_ptr<InnerErrorWatch> m_innerErrors;
+  std::unique_ptr<InnerErrorWatch> innerErrors_;
 };
 
 }  // namespace engine

@@ -12,30 +12,30 @@ std::optional<Filter> Filter::Make(const char* factory, std::string_view name) {
   return Adopt(element);
 }
 
-Filter::Filter(const Filter& other) : m_element(ShareObject(other.m_element.get())) {}
+Filter::Filter(const Filter& other) : element_(ShareObject(other.element_.get())) {}
 Filter& Filter::operator=(const Filter& other) {
-  if (this != &other) m_element = ShareObject(other.m_element.get());
+  if (this != &other) element_ = ShareObject(other.element_.get());
   return *this;
 }
 
 std::string Filter::Name() const {
-  GCharPtr name(gst_element_get_name(m_element.get()));
+  GCharPtr name(gst_element_get_name(element_.get()));
   return name ? name.get() : "";
 }
 
 std::optional<Pin> Filter::FindPin(std::string_view name) const {
   const std::string padName(name);
-  PadPtr pad(gst_element_get_static_pad(m_element.get(), padName.c_str()));
+  PadPtr pad(gst_element_get_static_pad(element_.get(), padName.c_str()));
   if (!pad) return std::nullopt;
   return Pin(pad.get());
 }
 
 std::vector<Pin> Filter::Pins() const {
   std::vector<Pin> pins;
-  GST_OBJECT_LOCK(m_element.get());
-  for (GList* item = GST_ELEMENT_PADS(m_element.get()); item; item = item->next)
+  GST_OBJECT_LOCK(element_.get());
+  for (GList* item = GST_ELEMENT_PADS(element_.get()); item; item = item->next)
     pins.emplace_back(GST_PAD(item->data));
-  GST_OBJECT_UNLOCK(m_element.get());
+  GST_OBJECT_UNLOCK(element_.get());
   return pins;
 }
 
@@ -47,8 +47,8 @@ std::vector<Pin> Filter::Pins(PinDirection direction) const {
 }
 
 bool Filter::HasOutputPins() const {
-  if (m_element->numsrcpads > 0) return true;
-  const GList* templates = gst_element_class_get_pad_template_list(GST_ELEMENT_GET_CLASS(m_element.get()));
+  if (element_->numsrcpads > 0) return true;
+  const GList* templates = gst_element_class_get_pad_template_list(GST_ELEMENT_GET_CLASS(element_.get()));
   for (; templates; templates = templates->next)
     if (GST_PAD_TEMPLATE_DIRECTION(templates->data) == GST_PAD_SRC) return true;
   return false;
@@ -61,7 +61,7 @@ bool Filter::IsConnected() const {
 }
 
 HResult Filter::Stop() const {
-  return gst_element_set_state(m_element.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE ? result::Failure
+  return gst_element_set_state(element_.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE ? result::Failure
                                                                                             : result::Ok;
 }
 

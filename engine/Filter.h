@@ -38,12 +38,12 @@ public:
   // Takes the filter out of every state (GStreamer's NULL), whatever its graph does.
   HResult Stop() const;
 
-  GstElement* get() const { return m_element.get(); }
-  bool operator==(const Filter& other) const { return m_element.get() == other.m_element.get(); }
+  GstElement* get() const { return element_.get(); }
+  bool operator==(const Filter& other) const { return element_.get() == other.element_.get(); }
 
 private:
-  explicit Filter(ElementPtr element) : m_element(std::move(element)) {}
-  ElementPtr m_element;
+  explicit Filter(ElementPtr element) : element_(std::move(element)) {}
+  ElementPtr element_;
 };
 
 }  // namespace engine

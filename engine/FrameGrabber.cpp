@@ -28,26 +28,26 @@ std::optional<FrameGrabber> FrameGrabber::Of(const Filter& filter) {
 }
 
 void FrameGrabber::SetAcceptedType(const MediaTypeRecord& accepted) const {
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   settings.accepted = accepted;
 }
 
 MediaTypeRecord FrameGrabber::AcceptedType() const {
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   return settings.accepted;
 }
 
 void FrameGrabber::SetRetainLatest(bool retain) const {
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   settings.retainLatest = retain;
   if (!retain) settings.retained.reset();
 }
 
 void FrameGrabber::SetOneShot(bool oneShot) const {
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   settings.oneShot = oneShot;
   settings.oneShotDone = false;
@@ -55,13 +55,13 @@ void FrameGrabber::SetOneShot(bool oneShot) const {
 
 void FrameGrabber::SetBufferCallback(FrameCallback callback) const {
   auto shared = callback ? std::make_shared<const FrameCallback>(std::move(callback)) : nullptr;
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   settings.callback = std::move(shared);
 }
 
 std::optional<MediaTypeRecord> FrameGrabber::ConnectedType() const {
-  PadPtr input(gst_element_get_static_pad(m_filter.get(), "sink"));
+  PadPtr input(gst_element_get_static_pad(filter_.get(), "sink"));
   if (!input || !gst_pad_is_linked(input.get())) return std::nullopt;
   CapsPtr caps(gst_pad_get_current_caps(input.get()));
   GstVideoInfo info;
@@ -71,7 +71,7 @@ std::optional<MediaTypeRecord> FrameGrabber::ConnectedType() const {
 }
 
 std::size_t FrameGrabber::RetainedFrameSize() const {
-  auto& settings = SettingsOf(m_filter.get());
+  auto& settings = SettingsOf(filter_.get());
   std::lock_guard lock(settings.mutex);
   return settings.retained ? gst_buffer_get_size(settings.retained.get()) : 0;
 }

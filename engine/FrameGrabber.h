@@ -24,7 +24,7 @@ public:
   // The handle of a filter the graph holds; nullopt when it is not a frame grabber.
   static std::optional<FrameGrabber> Of(const Filter& filter);
 
-  const Filter& AsFilter() const { return m_filter; }
+  const Filter& AsFilter() const { return filter_; }
 
   // The input accepts a connection only while this type's major type, subtype and format type
   // are video, RGB24 and VideoInfo. Takes effect at the next connection.
@@ -44,8 +44,8 @@ public:
   std::size_t RetainedFrameSize() const;
 
 private:
-  explicit FrameGrabber(Filter filter) : m_filter(std::move(filter)) {}
-  Filter m_filter;
+  explicit FrameGrabber(Filter filter) : filter_(std::move(filter)) {}
+  Filter filter_;
 };
 
 }  // namespace engine

@@ -70,20 +70,20 @@ GstObjectPtr<T> ShareObject(T* object) {
 class MappedVideoFrame {
 public:
   MappedVideoFrame(const GstVideoInfo& info, GstBuffer* buffer, GstMapFlags flags = GST_MAP_READ) {
-    m_mapped = gst_video_frame_map(&m_frame, &info, buffer, flags);
+    mapped_ = gst_video_frame_map(&frame_, &info, buffer, flags);
   }
-  ~MappedVideoFrame() { if (m_mapped) gst_video_frame_unmap(&m_frame); }
+  ~MappedVideoFrame() { if (mapped_) gst_video_frame_unmap(&frame_); }
   MappedVideoFrame(const MappedVideoFrame&) = delete;
   MappedVideoFrame& operator=(const MappedVideoFrame&) = delete;
 
-  bool IsMapped() const { return m_mapped; }
-  const GstVideoFrame& Frame() const { return m_frame; }
-  const guint8* Plane(int index = 0) const { return static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, index)); }
-  int Stride(int index = 0) const { return GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, index); }
+  bool IsMapped() const { return mapped_; }
+  const GstVideoFrame& Frame() const { return frame_; }
+  const guint8* Plane(int index = 0) const { return static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame_, index)); }
+  int Stride(int index = 0) const { return GST_VIDEO_FRAME_PLANE_STRIDE(&frame_, index); }
 
 private:
-  GstVideoFrame m_frame{};
-  bool m_mapped = false;
+  GstVideoFrame frame_{};
+  bool mapped_ = false;
 };
 
 }  // namespace engine

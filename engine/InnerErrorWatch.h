@@ -20,7 +20,7 @@ public:
   InnerErrorWatch& operator=(const InnerErrorWatch&) = delete;
 
 private:
-  GstObject* m_tracer;
+  GstObject* tracer_;
 };
 
 // Errors posted anywhere inside this pipeline reach this mailbox while it renders.

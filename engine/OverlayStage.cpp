@@ -87,42 +87,42 @@ std::optional<OverlayStage> OverlayStage::Of(const Filter& filter) {
 }
 
 std::optional<Pin> OverlayStage::FreeInput() const {
-  for (auto& pin : m_bin.Pins(PinDirection::Input))
+  for (auto& pin : bin_.Pins(PinDirection::Input))
     if (!pin.IsConnected()) return pin;
   return std::nullopt;
 }
 
 bool OverlayStage::LinkReports(VideoReport video) const {
-  std::lock_guard hold(m_shared->lock);
-  if (m_shared->linked) return false;
-  m_shared->videoReport = std::move(video);
-  m_shared->linked = true;
+  std::lock_guard hold(shared_->lock);
+  if (shared_->linked) return false;
+  shared_->videoReport = std::move(video);
+  shared_->linked = true;
   return true;
 }
 
 void OverlayStage::UnlinkReports() const {
   VideoReport video;
   {
-    std::lock_guard hold(m_shared->lock);
-    m_shared->linked = false;
-    video.swap(m_shared->videoReport);
+    std::lock_guard hold(shared_->lock);
+    shared_->linked = false;
+    video.swap(shared_->videoReport);
   }
   // The report's captures go outside the lock: they may own what a report would touch.
 }
 
 bool OverlayStage::ReportsLinked() const {
-  std::lock_guard hold(m_shared->lock);
-  return m_shared->linked;
+  std::lock_guard hold(shared_->lock);
+  return shared_->linked;
 }
 
 std::uint32_t OverlayStage::KeyColour() const {
-  std::lock_guard hold(m_shared->lock);
-  return m_shared->keyColour;
+  std::lock_guard hold(shared_->lock);
+  return shared_->keyColour;
 }
 
 std::optional<NativeVideo> OverlayStage::Video() const {
-  std::lock_guard hold(m_shared->lock);
-  return m_shared->video;
+  std::lock_guard hold(shared_->lock);
+  return shared_->video;
 }
 
 ElementPtr OverlayStage::OutputElement() const {

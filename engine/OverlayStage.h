@@ -31,9 +31,9 @@ public:
   // The stage behind a filter of a graph, if the filter is one.
   static std::optional<OverlayStage> Of(const Filter& filter);
 
-  const Filter& AsFilter() const { return m_bin; }
+  const Filter& AsFilter() const { return bin_; }
   std::optional<Pin> FreeInput() const;
-  std::optional<Pin> Output() const { return m_bin.FindPin("Output"); }
+  std::optional<Pin> Output() const { return bin_.FindPin("Output"); }
 
   // From now on every new native format is reported; false if already linked.
   bool LinkReports(VideoReport video) const;
@@ -52,11 +52,11 @@ public:
   struct Shared;
 
 private:
-  OverlayStage(Filter bin, std::shared_ptr<Shared> shared) : m_bin(std::move(bin)), m_shared(std::move(shared)) {}
+  OverlayStage(Filter bin, std::shared_ptr<Shared> shared) : bin_(std::move(bin)), shared_(std::move(shared)) {}
   ElementPtr OutputElement() const;
 
-  Filter m_bin;
-  std::shared_ptr<Shared> m_shared;
+  Filter bin_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // The aspect ratio of a frame width x height whose pixels are parN:parD, reduced; 0:0 for no frame.

@@ -12,13 +12,13 @@ namespace {
 class UndoList {
 public:
   ~UndoList() {
-    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) (*step)();
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) (*step)();
   }
-  void Push(std::function<void()> step) { m_steps.push_back(std::move(step)); }
-  void Commit() { m_steps.clear(); }
+  void Push(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void Commit() { steps_.clear(); }
 
 private:
-  std::vector<std::function<void()>> m_steps;
+  std::vector<std::function<void()>> steps_;
 };
 
 std::optional<Pin> RendererInput(const Filter& renderer) {

@@ -5,41 +5,41 @@
 
 namespace engine {
 
-Pin::Pin(GstPad* pad) : m_pad(ShareObject(pad)) {}
-Pin::Pin(const Pin& other) : m_pad(ShareObject(other.m_pad.get())) {}
+Pin::Pin(GstPad* pad) : pad_(ShareObject(pad)) {}
+Pin::Pin(const Pin& other) : pad_(ShareObject(other.pad_.get())) {}
 Pin& Pin::operator=(const Pin& other) {
-  if (this != &other) m_pad = ShareObject(other.m_pad.get());
+  if (this != &other) pad_ = ShareObject(other.pad_.get());
   return *this;
 }
 
 std::string Pin::Name() const {
-  GCharPtr name(gst_pad_get_name(m_pad.get()));
+  GCharPtr name(gst_pad_get_name(pad_.get()));
   return name ? name.get() : "";
 }
 
 PinDirection Pin::Direction() const {
-  return GST_PAD_DIRECTION(m_pad.get()) == GST_PAD_SRC ? PinDirection::Output : PinDirection::Input;
+  return GST_PAD_DIRECTION(pad_.get()) == GST_PAD_SRC ? PinDirection::Output : PinDirection::Input;
 }
 
 std::optional<Pin> Pin::ConnectedTo() const {
-  PadPtr peer(gst_pad_get_peer(m_pad.get()));
+  PadPtr peer(gst_pad_get_peer(pad_.get()));
   if (!peer) return std::nullopt;
   return Pin(peer.get());
 }
 
-bool Pin::IsConnected() const { return gst_pad_is_linked(m_pad.get()); }
+bool Pin::IsConnected() const { return gst_pad_is_linked(pad_.get()); }
 
 std::optional<Filter> Pin::Owner() const {
-  ElementPtr owner(gst_pad_get_parent_element(m_pad.get()));
+  ElementPtr owner(gst_pad_get_parent_element(pad_.get()));
   if (!owner) return std::nullopt;
   return Filter::Share(owner.get());
 }
 
 HResult Pin::Disconnect() const {
-  PadPtr peer(gst_pad_get_peer(m_pad.get()));
+  PadPtr peer(gst_pad_get_peer(pad_.get()));
   if (!peer) return result::NotConnected;
-  const bool unlinked = Direction() == PinDirection::Output ? gst_pad_unlink(m_pad.get(), peer.get())
-                                                            : gst_pad_unlink(peer.get(), m_pad.get());
+  const bool unlinked = Direction() == PinDirection::Output ? gst_pad_unlink(pad_.get(), peer.get())
+                                                            : gst_pad_unlink(peer.get(), pad_.get());
   return unlinked ? result::Ok : result::Failure;
 }
 
@@ -61,10 +61,10 @@ const char* ConverterFor(GstPad* output) {
 HResult Pin::Connect(const Pin& input) const {
   if (Direction() != PinDirection::Output || input.Direction() != PinDirection::Input) return result::InvalidArgument;
   if (IsConnected() || input.IsConnected()) return result::AlreadyConnected;
-  if (GST_PAD_LINK_SUCCESSFUL(gst_pad_link(m_pad.get(), input.get()))) return result::Ok;
+  if (GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad_.get(), input.get()))) return result::Ok;
 
-  const char* converterFactory = ConverterFor(m_pad.get());
-  ElementPtr owner(gst_pad_get_parent_element(m_pad.get()));
+  const char* converterFactory = ConverterFor(pad_.get());
+  ElementPtr owner(gst_pad_get_parent_element(pad_.get()));
   GstObject* bin = owner ? gst_object_get_parent(GST_OBJECT(owner.get())) : nullptr;
   GstObjectPtr<GstObject> binOwner(bin);
   if (!converterFactory || !bin || !GST_IS_BIN(bin)) return result::CannotConnect;
@@ -78,12 +78,12 @@ HResult Pin::Connect(const Pin& input) const {
   GstPad* converterInput = gst_element_get_static_pad(converter->get(), "sink");
   GstPad* converterOutput = gst_element_get_static_pad(converter->get(), "src");
   PadPtr inputOwner(converterInput), outputOwner(converterOutput);
-  if (GST_PAD_LINK_SUCCESSFUL(gst_pad_link(m_pad.get(), converterInput)) &&
+  if (GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad_.get(), converterInput)) &&
       GST_PAD_LINK_SUCCESSFUL(gst_pad_link(converterOutput, input.get()))) {
     gst_element_sync_state_with_parent(converter->get());
     return result::Ok;
   }
-  if (gst_pad_is_linked(converterInput)) gst_pad_unlink(m_pad.get(), converterInput);
+  if (gst_pad_is_linked(converterInput)) gst_pad_unlink(pad_.get(), converterInput);
   gst_element_set_state(converter->get(), GST_STATE_NULL);
   gst_bin_remove(GST_BIN(bin), converter->get());
   return result::CannotConnect;

@@ -34,11 +34,11 @@ public:
   // between them (in the bin that holds this pin's filter); fails when no link can be made at all.
   HResult Connect(const Pin& input) const;
 
-  GstPad* get() const { return m_pad.get(); }
-  bool operator==(const Pin& other) const { return m_pad.get() == other.m_pad.get(); }
+  GstPad* get() const { return pad_.get(); }
+  bool operator==(const Pin& other) const { return pad_.get() == other.pad_.get(); }
 
 private:
-  PadPtr m_pad;
+  PadPtr pad_;
 };
 
 }  // namespace engine

@@ -4,49 +4,49 @@
 
 namespace engine {
 
-RowBandWorkers::RowBandWorkers(unsigned bands) : m_bands(std::max(1u, bands)) {
-  for (unsigned band = 1; band < m_bands; ++band) m_threads.emplace_back([this, band] { Serve(band); });
+RowBandWorkers::RowBandWorkers(unsigned bands) : bands_(std::max(1u, bands)) {
+  for (unsigned band = 1; band < bands_; ++band) threads_.emplace_back([this, band] { Serve(band); });
 }
 
 RowBandWorkers::~RowBandWorkers() {
   {
-    std::lock_guard lock(m_mutex);
-    m_stopping = true;
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-  m_started.notify_all();
-  for (auto& thread : m_threads) thread.join();
+  started_.notify_all();
+  for (auto& thread : threads_) thread.join();
 }
 
 void RowBandWorkers::Run(const std::function<void(unsigned band)>& work) {
-  if (m_bands == 1) {
+  if (bands_ == 1) {
     work(0);
     return;
   }
   {
-    std::lock_guard lock(m_mutex);
-    m_work = &work;
-    m_pending = m_bands - 1;
-    ++m_round;
+    std::lock_guard lock(mutex_);
+    work_ = &work;
+    pending_ = bands_ - 1;
+    ++round_;
   }
-  m_started.notify_all();
+  started_.notify_all();
   work(0);
-  std::unique_lock lock(m_mutex);
-  m_finished.wait(lock, [this] { return m_pending == 0; });
-  m_work = nullptr;
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [this] { return pending_ == 0; });
+  work_ = nullptr;
 }
 
 void RowBandWorkers::Serve(unsigned band) {
   std::uint64_t seen = 0;
-  std::unique_lock lock(m_mutex);
+  std::unique_lock lock(mutex_);
   for (;;) {
-    m_started.wait(lock, [&] { return m_stopping || m_round != seen; });
-    if (m_stopping) return;
-    seen = m_round;
-    const auto* work = m_work;
+    started_.wait(lock, [&] { return stopping_ || round_ != seen; });
+    if (stopping_) return;
+    seen = round_;
+    const auto* work = work_;
     lock.unlock();
     (*work)(band);
     lock.lock();
-    if (--m_pending == 0) m_finished.notify_one();
+    if (--pending_ == 0) finished_.notify_one();
   }
 }
 

@@ -18,22 +18,22 @@ public:
   RowBandWorkers(const RowBandWorkers&) = delete;
   RowBandWorkers& operator=(const RowBandWorkers&) = delete;
 
-  unsigned Bands() const { return m_bands; }
+  unsigned Bands() const { return bands_; }
   // Calls work(band) for every band in 0..Bands()-1 at once and returns when all have returned.
   void Run(const std::function<void(unsigned band)>& work);
 
 private:
   void Serve(unsigned band);
 
-  const unsigned m_bands;
-  std::mutex m_mutex;
-  std::condition_variable m_started;
-  std::condition_variable m_finished;
-  const std::function<void(unsigned)>* m_work = nullptr;
-  std::uint64_t m_round = 0;
-  unsigned m_pending = 0;
-  bool m_stopping = false;
-  std::vector<std::thread> m_threads;
+  const unsigned bands_;
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable finished_;
+  const std::function<void(unsigned)>* work_ = nullptr;
+  std::uint64_t round_ = 0;
+  unsigned pending_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace engine

@@ -77,14 +77,14 @@ bool VideoRenderer::IsVideoRenderer(const Filter& filter) {
 }
 
 void VideoRenderer::SetWindow(std::uintptr_t windowId) const {
-  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_sink.get()), static_cast<guintptr>(windowId));
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink_.get()), static_cast<guintptr>(windowId));
 }
 
 void VideoRenderer::SetOutputSize(int width, int height) const {
-  if (m_kind == VideoSinkKind::Gl) {
+  if (kind_ == VideoSinkKind::Gl) {
     // A render rectangle, once set, stays: the whole window undoes any earlier one.
     if (width > 0 && height > 0)
-      gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(m_sink.get()), 0, 0, width, height);
+      gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink_.get()), 0, 0, width, height);
     return;
   }
   // The wanted size comes first, so the scaler picks it, then any size: a frame the scaler sized
@@ -96,12 +96,12 @@ void VideoRenderer::SetOutputSize(int width, int height) const {
     gst_caps_append_structure(caps.get(), gst_structure_new_empty("video/x-raw"));
   }
   // capsfilter asks upstream to negotiate again, so the next frame comes at the new size.
-  g_object_set(m_size->get(), "caps", caps.get(), nullptr);
+  g_object_set(size_->get(), "caps", caps.get(), nullptr);
   if (width > 0 && height > 0) RedrawStillPicture(width, height);
 }
 
 void VideoRenderer::RedrawStillPicture(int width, int height) const {
-  GstElement* sink = m_sink.get();
+  GstElement* sink = sink_.get();
   GstState state = GST_STATE_VOID_PENDING;
   gst_element_get_state(sink, &state, nullptr, 0);
   GST_BASE_SINK_PREROLL_LOCK(GST_BASE_SINK(sink));
@@ -111,7 +111,7 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
   if (state != GST_STATE_PAUSED && !(state == GST_STATE_PLAYING && ended)) return;
   GstBuffer* frame = nullptr;
   GstCaps* frameCaps = nullptr;
-  if (!RenderLastFrameAgain(m_scale->get(), width, height, &frame, &frameCaps)) return;
+  if (!RenderLastFrameAgain(scale_->get(), width, height, &frame, &frameCaps)) return;
   BufferPtr ownedFrame(frame);
   CapsPtr ownedCaps(frameCaps);
   // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
@@ -121,11 +121,11 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
   GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }
 
-void VideoRenderer::Expose() const { gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_sink.get())); }
+void VideoRenderer::Expose() const { gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink_.get())); }
 
 RenderCounts VideoRenderer::Counts() const {
   GstStructure* stats = nullptr;
-  GstElement* counted = m_sink.get();
+  GstElement* counted = sink_.get();
   // glimagesink is a bin around the real sink, which keeps the figures.
   ElementPtr inner;
   if (!g_object_class_find_property(G_OBJECT_GET_CLASS(counted), "stats") &&

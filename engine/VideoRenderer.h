@@ -21,8 +21,8 @@ public:
   // True for a filter that Make made (the overlay set-up looks for "the" renderer among many).
   static bool IsVideoRenderer(const Filter& filter);
 
-  const Filter& AsFilter() const { return m_bin; }
-  VideoSinkKind Kind() const { return m_kind; }
+  const Filter& AsFilter() const { return bin_; }
+  VideoSinkKind Kind() const { return kind_; }
 
   // The native window (an X11 window id) the picture goes into; the sink's own input handling stays off.
   void SetWindow(std::uintptr_t windowId) const;
@@ -32,24 +32,24 @@ public:
   void SetOutputSize(int width, int height) const;
   // Draws the last frame again (after the window was uncovered or resized while paused).
   void Expose() const;
-  HResult Stop() const { return m_bin.Stop(); }
+  HResult Stop() const { return bin_.Stop(); }
   RenderCounts Counts() const;
   // One line of counts to stderr: for measuring, not for users.
   void ReportCounts() const;
 
 private:
   VideoRenderer(Filter bin, Filter sink, std::optional<Filter> scale, std::optional<Filter> size, VideoSinkKind kind)
-      : m_bin(std::move(bin)), m_sink(std::move(sink)), m_scale(std::move(scale)), m_size(std::move(size)),
-        m_kind(kind) {}
+      : bin_(std::move(bin)), sink_(std::move(sink)), scale_(std::move(scale)), size_(std::move(size)),
+        kind_(kind) {}
 
   // X11: no frame will come to show the new size, so the scaler's last frame goes to the sink at that size.
   void RedrawStillPicture(int width, int height) const;
 
-  Filter m_bin;
-  Filter m_sink;                 // the element with GstVideoOverlay
-  std::optional<Filter> m_scale;  // X11: our scaler, which keeps the last frame
-  std::optional<Filter> m_size;   // X11: the caps filter that fixes the scaled size
-  VideoSinkKind m_kind;
+  Filter bin_;
+  Filter sink_;                 // the element with GstVideoOverlay
+  std::optional<Filter> scale_;  // X11: our scaler, which keeps the last frame
+  std::optional<Filter> size_;   // X11: the caps filter that fixes the scaled size
+  VideoSinkKind kind_;
 };
 
 }  // namespace engine

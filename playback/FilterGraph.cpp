@@ -8,7 +8,7 @@
 namespace playback {
 
 TFilterGraph::~TFilterGraph() {
-    if (!m_active) return;
+    if (!active_) return;
     try {
         Deactivate();
     } catch (...) {
@@ -17,15 +17,15 @@ TFilterGraph::~TFilterGraph() {
 }
 
 bool TFilterGraph::SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder&) {
-    return m_settings.Apply(property);
+    return settings_.Apply(property);
 }
 
 void TFilterGraph::Loaded() {
-    if (m_settings.active || m_settings.autoCreate) SetActive(true);
+    if (settings_.active || settings_.autoCreate) SetActive(true);
 }
 
 void TFilterGraph::SetActive(bool active) {
-    if (active == m_active) return;
+    if (active == active_) return;
     if (active) Activate();
     else Deactivate();
 }
@@ -33,16 +33,16 @@ void TFilterGraph::SetActive(bool active) {
 void TFilterGraph::Activate() {
     // Made first: when the engine cannot make a graph, nothing has changed and the error goes up.
     std::unique_ptr<engine::EngineGraph> created = engine::EngineGraph::Create();
-    m_engineGraph = std::move(created);
-    m_active = true;
-    const std::uint64_t generation = ++m_generation;
-    m_engineGraph->SetEventsEnabled(true);
-    m_engineGraph->OnEventsWaiting([this, generation] { DeliverWaitingEvents(generation); });
+    engineGraph_ = std::move(created);
+    active_ = true;
+    const std::uint64_t generation = ++generation_;
+    engineGraph_->SetEventsEnabled(true);
+    engineGraph_->OnEventsWaiting([this, generation] { DeliverWaitingEvents(generation); });
     // GraphEdit and LogFile: the engine graph is never published and keeps no log.
     std::vector<IFilterProvider*> providers;
-    for (const ProviderEntry& entry : m_providers) providers.push_back(entry.provider);
+    for (const ProviderEntry& entry : providers_) providers.push_back(entry.provider);
     for (IFilterProvider* provider : providers)
-        if (HasProvider(*provider) && m_engineGraph) AddProviderFilter(*provider);
+        if (HasProvider(*provider) && engineGraph_) AddProviderFilter(*provider);
     NotifyListeners(ControlNotification::ActivationChanged);
     TraceGraphStep("activated");
 }
@@ -51,26 +51,26 @@ void TFilterGraph::Deactivate() {
     NotifyListeners(ControlNotification::ActivationChanged);
     // The engine graph as a whole keeps running here: each provider stops its own filter on Removing.
     std::vector<IFilterProvider*> providers;
-    for (const ProviderEntry& entry : m_providers) providers.push_back(entry.provider);
+    for (const ProviderEntry& entry : providers_) providers.push_back(entry.provider);
     for (IFilterProvider* provider : providers)
         if (HasProvider(*provider)) RemoveProviderFilter(*provider);
-    if (m_engineGraph) {
-        m_engineGraph->SetEventsEnabled(false);
-        m_engineGraph->OnEventsWaiting(nullptr);
+    if (engineGraph_) {
+        engineGraph_->SetEventsEnabled(false);
+        engineGraph_->OnEventsWaiting(nullptr);
     }
-    ++m_generation;
-    m_engineGraph.reset();
-    m_active = false;
+    ++generation_;
+    engineGraph_.reset();
+    active_ = false;
     TraceGraphStep("deactivated");
 }
 
 void TFilterGraph::AddProviderFilter(IFilterProvider& provider) {
     provider.FilterNotify(FilterNotification::Adding, *this);
     std::optional<engine::Filter> filter = provider.ProvidedFilter();
-    auto entry = std::find_if(m_providers.begin(), m_providers.end(),
+    auto entry = std::find_if(providers_.begin(), providers_.end(),
                               [&](const ProviderEntry& e) { return e.provider == &provider; });
-    if (filter && entry != m_providers.end() && m_engineGraph) {
-        m_engineGraph->AddFilter(*filter, provider.ProviderName());  // the answer is deliberately ignored
+    if (filter && entry != providers_.end() && engineGraph_) {
+        engineGraph_->AddFilter(*filter, provider.ProviderName());  // the answer is deliberately ignored
         entry->filter = std::move(filter);
     }
     provider.FilterNotify(FilterNotification::Added, *this);
@@ -78,10 +78,10 @@ void TFilterGraph::AddProviderFilter(IFilterProvider& provider) {
 
 void TFilterGraph::RemoveProviderFilter(IFilterProvider& provider) {
     provider.FilterNotify(FilterNotification::Removing, *this);
-    auto entry = std::find_if(m_providers.begin(), m_providers.end(),
+    auto entry = std::find_if(providers_.begin(), providers_.end(),
                               [&](const ProviderEntry& e) { return e.provider == &provider; });
-    if (entry != m_providers.end() && entry->filter) {
-        if (m_engineGraph) m_engineGraph->RemoveFilter(*entry->filter);  // the answer is deliberately ignored
+    if (entry != providers_.end() && entry->filter) {
+        if (engineGraph_) engineGraph_->RemoveFilter(*entry->filter);  // the answer is deliberately ignored
         entry->filter.reset();
     }
     provider.FilterNotify(FilterNotification::Removed, *this);
@@ -89,44 +89,44 @@ void TFilterGraph::RemoveProviderFilter(IFilterProvider& provider) {
 
 void TFilterGraph::AttachProvider(IFilterProvider& provider) {
     if (HasProvider(provider)) return;
-    m_providers.push_back({&provider, std::nullopt});
+    providers_.push_back({&provider, std::nullopt});
     // Every engine graph holds every attached provider's filter, including one that attaches late.
-    if (m_active && m_engineGraph) AddProviderFilter(provider);
+    if (active_ && engineGraph_) AddProviderFilter(provider);
 }
 
 void TFilterGraph::DetachProvider(IFilterProvider& provider) {
-    auto entry = std::find_if(m_providers.begin(), m_providers.end(),
+    auto entry = std::find_if(providers_.begin(), providers_.end(),
                               [&](const ProviderEntry& e) { return e.provider == &provider; });
-    if (entry == m_providers.end()) return;
+    if (entry == providers_.end()) return;
     std::optional<engine::Filter> filter = std::move(entry->filter);
-    m_providers.erase(entry);
+    providers_.erase(entry);
     // The provider may be half destroyed: take its filter out without calling it.
-    if (filter && m_engineGraph) m_engineGraph->RemoveFilter(*filter);
+    if (filter && engineGraph_) engineGraph_->RemoveFilter(*filter);
 }
 
 void TFilterGraph::AttachListener(IControlListener& listener) {
-    if (!HasListener(listener)) m_listeners.push_back(&listener);
+    if (!HasListener(listener)) listeners_.push_back(&listener);
 }
 
-void TFilterGraph::DetachListener(IControlListener& listener) { std::erase(m_listeners, &listener); }
+void TFilterGraph::DetachListener(IControlListener& listener) { std::erase(listeners_, &listener); }
 
 bool TFilterGraph::HasProvider(const IFilterProvider& provider) const {
-    return std::any_of(m_providers.begin(), m_providers.end(),
+    return std::any_of(providers_.begin(), providers_.end(),
                        [&](const ProviderEntry& e) { return e.provider == &provider; });
 }
 
 bool TFilterGraph::HasListener(const IControlListener& listener) const {
-    return std::find(m_listeners.begin(), m_listeners.end(), &listener) != m_listeners.end();
+    return std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end();
 }
 
 bool TFilterGraph::IsProviderFilter(const engine::Filter& filter) const {
-    return std::any_of(m_providers.begin(), m_providers.end(),
+    return std::any_of(providers_.begin(), providers_.end(),
                        [&](const ProviderEntry& e) { return e.filter && *e.filter == filter; });
 }
 
 void TFilterGraph::NotifyListeners(ControlNotification notification) {
     // A listener may detach another (or itself) while hearing of a step.
-    const std::vector<IControlListener*> listeners = m_listeners;
+    const std::vector<IControlListener*> listeners = listeners_;
     for (IControlListener* listener : listeners)
         if (HasListener(*listener)) listener->ControlNotify(notification, *this);
 }

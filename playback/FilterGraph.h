@@ -26,11 +26,11 @@ public:
     bool SetProperty(const platform::LayoutProperty& property, platform::LayoutBinder& binder) override;
     // Active or AutoCreate set in the layout activate the graph once every provider has attached.
     void Loaded() override;
-    const GraphSettings& Settings() const { return m_settings; }
+    const GraphSettings& Settings() const { return settings_; }
 
     // Activation makes a fresh engine graph holding every provider's filter; throws
     // engine::EDirectShowException when no engine graph can be made (the graph then stays inactive).
-    bool Active() const { return m_active; }
+    bool Active() const { return active_; }
     void SetActive(bool active);
 
     // Stops the engine graph and takes out everything but the providers' filters. Nothing when inactive.
@@ -39,7 +39,7 @@ public:
     std::int32_t RenderFile(const std::u16string& path);
     std::int32_t RenderFile(const std::string& utf8Path);
     // How long a render may wait for the file's streams (engine::kDefaultRenderBound; tests that open hundreds of bad files shorten it).
-    void SetRenderBound(std::chrono::milliseconds bound) { m_renderBound = bound; }
+    void SetRenderBound(std::chrono::milliseconds bound) { renderBound_ = bound; }
     // Inactive: nothing at all, false. The listeners hear of the step before the engine acts.
     bool Play();
     bool Pause();
@@ -56,10 +56,10 @@ public:
     bool HasListener(const IControlListener& listener) const;
 
     // The engine graph while active (providers reach it during their notifications), else null.
-    engine::EngineGraph* Graph() const { return m_engineGraph.get(); }
+    engine::EngineGraph* Graph() const { return engineGraph_.get(); }
 
     // Expires when the media graph is destroyed; see TGraphAttachment.
-    std::weak_ptr<TFilterGraph* const> Lifetime() const { return m_lifetime; }
+    std::weak_ptr<TFilterGraph* const> Lifetime() const { return lifetime_; }
 
 private:
     struct ProviderEntry {
@@ -75,14 +75,14 @@ private:
     void NotifyListeners(ControlNotification notification);
     void DeliverWaitingEvents(std::uint64_t generation);
 
-    std::shared_ptr<TFilterGraph* const> m_lifetime = std::make_shared<TFilterGraph* const>(this);
-    GraphSettings m_settings;
-    bool m_active = false;
-    std::unique_ptr<engine::EngineGraph> m_engineGraph;
-    std::chrono::milliseconds m_renderBound = engine::kDefaultRenderBound;
-    std::uint64_t m_generation = 0;  // one per activation: a stale event delivery sees it changed
-    std::vector<ProviderEntry> m_providers;
-    std::vector<IControlListener*> m_listeners;
+    std::shared_ptr<TFilterGraph* const> lifetime_ = std::make_shared<TFilterGraph* const>(this);
+    GraphSettings settings_;
+    bool active_ = false;
+    std::unique_ptr<engine::EngineGraph> engineGraph_;
+    std::chrono::milliseconds renderBound_ = engine::kDefaultRenderBound;
+    std::uint64_t generation_ = 0;  // one per activation: a stale event delivery sees it changed
+    std::vector<ProviderEntry> providers_;
+    std::vector<IControlListener*> listeners_;
 };
 
 } // namespace playback

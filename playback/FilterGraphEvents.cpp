@@ -8,12 +8,12 @@ namespace playback {
 void TFilterGraph::DeliverWaitingEvents(std::uint64_t generation) {
     // A listener may deactivate the graph (or a box it shows may run a nested loop that does):
     // then the events of the old engine graph are no one's business any more.
-    while (generation == m_generation && m_engineGraph) {
-        std::optional<engine::EngineEvent> event = m_engineGraph->TakeEvent();
+    while (generation == generation_ && engineGraph_) {
+        std::optional<engine::EngineEvent> event = engineGraph_->TakeEvent();
         if (!event) return;
-        const std::vector<IControlListener*> listeners = m_listeners;
+        const std::vector<IControlListener*> listeners = listeners_;
         for (IControlListener* listener : listeners) {
-            if (generation != m_generation) return;
+            if (generation != generation_) return;
             if (!HasListener(*listener)) continue;
             platform::TApplication::Current().Invoke([&] { listener->GraphEvent(*event, *this); });
         }

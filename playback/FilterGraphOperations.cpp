@@ -8,52 +8,52 @@
 namespace playback {
 
 void TFilterGraph::ClearGraph() {
-    if (!m_active || !m_engineGraph) return;
+    if (!active_ || !engineGraph_) return;
     Stop();
-    for (const engine::Filter& filter : m_engineGraph->Filters())
-        engine::ThrowIfFailed(m_engineGraph->DisconnectAll(filter));
-    for (const engine::Filter& filter : m_engineGraph->Filters())
-        if (!IsProviderFilter(filter)) engine::ThrowIfFailed(m_engineGraph->RemoveFilter(filter));
+    for (const engine::Filter& filter : engineGraph_->Filters())
+        engine::ThrowIfFailed(engineGraph_->DisconnectAll(filter));
+    for (const engine::Filter& filter : engineGraph_->Filters())
+        if (!IsProviderFilter(filter)) engine::ThrowIfFailed(engineGraph_->RemoveFilter(filter));
     TraceGraphStep("cleared");
 }
 
 std::int32_t TFilterGraph::RenderFile(const std::u16string& path) { return RenderFile(Utf8FromWide(path)); }
 
 std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
-    if (!m_active || !m_engineGraph) return engine::result::NoEngineGraph;
+    if (!active_ || !engineGraph_) return engine::result::NoEngineGraph;
     NotifyListeners(ControlNotification::FileRendering);
-    if (!m_engineGraph) return engine::result::NoEngineGraph;
-    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->RenderFile(utf8Path, m_renderBound));
+    if (!engineGraph_) return engine::result::NoEngineGraph;
+    const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->RenderFile(utf8Path, renderBound_));
     // Full volume, centred balance, normal rate; the system never changes them.
-    m_engineGraph->ApplyAudioSettings(1.0, 0.0, 1.0);
+    engineGraph_->ApplyAudioSettings(1.0, 0.0, 1.0);
     NotifyListeners(ControlNotification::FileRendered);
     TraceGraphStep("rendered " + std::to_string(answer));
     return answer;
 }
 
 bool TFilterGraph::Play() {
-    if (!m_active) return false;
+    if (!active_) return false;
     NotifyListeners(ControlNotification::Run);
-    if (!m_engineGraph) return false;
-    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Run());
+    if (!engineGraph_) return false;
+    const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Run());
     TraceGraphStep("running");
     return engine::Succeeded(answer);
 }
 
 bool TFilterGraph::Pause() {
-    if (!m_active) return false;
+    if (!active_) return false;
     NotifyListeners(ControlNotification::Pause);
-    if (!m_engineGraph) return false;
-    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Pause());
+    if (!engineGraph_) return false;
+    const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Pause());
     TraceGraphStep("paused");
     return answer == engine::result::Ok;
 }
 
 bool TFilterGraph::Stop() {
-    if (!m_active) return false;
+    if (!active_) return false;
     NotifyListeners(ControlNotification::Stop);
-    if (!m_engineGraph) return false;
-    const engine::HResult answer = engine::ThrowIfFailed(m_engineGraph->Stop());
+    if (!engineGraph_) return false;
+    const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Stop());
     TraceGraphStep("stopped");
     return answer == engine::result::Ok;
 }

@@ -6,25 +6,25 @@ namespace playback {
 
 void TGraphAttachment::Attach(TFilterGraph& graph, IFilterProvider* provider, IControlListener* listener) {
     Release();
-    m_graph = graph.Lifetime();
-    m_provider = provider;
-    m_listener = listener;
-    if (m_provider) graph.AttachProvider(*m_provider);
-    if (m_listener) graph.AttachListener(*m_listener);
+    graph_ = graph.Lifetime();
+    provider_ = provider;
+    listener_ = listener;
+    if (provider_) graph.AttachProvider(*provider_);
+    if (listener_) graph.AttachListener(*listener_);
 }
 
 void TGraphAttachment::Release() {
     if (TFilterGraph* graph = Graph()) {
-        if (m_listener) graph->DetachListener(*m_listener);
-        if (m_provider) graph->DetachProvider(*m_provider);
+        if (listener_) graph->DetachListener(*listener_);
+        if (provider_) graph->DetachProvider(*provider_);
     }
-    m_graph.reset();
-    m_provider = nullptr;
-    m_listener = nullptr;
+    graph_.reset();
+    provider_ = nullptr;
+    listener_ = nullptr;
 }
 
 TFilterGraph* TGraphAttachment::Graph() const {
-    std::shared_ptr<TFilterGraph* const> graph = m_graph.lock();
+    std::shared_ptr<TFilterGraph* const> graph = graph_.lock();
     return graph ? *graph : nullptr;
 }
 

@@ -27,9 +27,9 @@ public:
     TFilterGraph* Graph() const;
 
 private:
-    std::weak_ptr<TFilterGraph* const> m_graph;
-    IFilterProvider* m_provider = nullptr;
-    IControlListener* m_listener = nullptr;
+    std::weak_ptr<TFilterGraph* const> graph_;
+    IFilterProvider* provider_ = nullptr;
+    IControlListener* listener_ = nullptr;
 };
 
 } // namespace playback

@@ -27,7 +27,7 @@ public:
         char name[] = "/tmp/bivora-render-fuzz-XXXXXX";
         const int file = mkstemp(name);
         if (file < 0) return;
-        m_path = name;
+        path_ = name;
         for (std::size_t written = 0; written < size;) {
             const ssize_t step = write(file, data + written, size - written);
             if (step <= 0) break;
@@ -36,14 +36,14 @@ public:
         close(file);
     }
     ~InputFile() {
-        if (!m_path.empty()) unlink(m_path.c_str());
+        if (!path_.empty()) unlink(path_.c_str());
     }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return path_; }
 
 private:
-    std::string m_path;
+    std::string path_;
 };
 
 test_support::StreamingThreadWatch& Watch() {

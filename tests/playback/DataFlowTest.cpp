@@ -20,39 +20,39 @@ using namespace std::chrono_literals;
 // Counts every frame through a tap filter, independently of its provider's own callback.
 class FrameWitness {
 public:
-    explicit FrameWitness(const engine::Filter& tap) : m_tap(tap) {
+    explicit FrameWitness(const engine::Filter& tap) : tap_(tap) {
         // GLib hands the handler to a streaming thread already running under its own futex lock, which
         // ThreadSanitizer does not see; this release, acquired by each count, tells it the witness was made first.
         Publications().fetch_add(1, std::memory_order_release);
-        GstElement* pass = gst_bin_get_by_name(GST_BIN(m_tap.get()), "Tap Pass");
-        m_handler = g_signal_connect(pass, "handoff", G_CALLBACK(&FrameWitness::Count), this);
+        GstElement* pass = gst_bin_get_by_name(GST_BIN(tap_.get()), "Tap Pass");
+        handler_ = g_signal_connect(pass, "handoff", G_CALLBACK(&FrameWitness::Count), this);
         gst_object_unref(pass);
     }
     ~FrameWitness() {
-        GstElement* pass = gst_bin_get_by_name(GST_BIN(m_tap.get()), "Tap Pass");
-        g_signal_handler_disconnect(pass, m_handler);
+        GstElement* pass = gst_bin_get_by_name(GST_BIN(tap_.get()), "Tap Pass");
+        g_signal_handler_disconnect(pass, handler_);
         gst_object_unref(pass);
     }
     int Frames() const {
-        std::lock_guard hold(m_mutex);
-        return m_frames;
+        std::lock_guard hold(mutex_);
+        return frames_;
     }
 
 private:
     static void Count(GstElement*, GstBuffer*, gpointer data) {
         Publications().load(std::memory_order_acquire);
         auto* self = static_cast<FrameWitness*>(data);
-        std::lock_guard hold(self->m_mutex);
-        ++self->m_frames;
+        std::lock_guard hold(self->mutex_);
+        ++self->frames_;
     }
     static std::atomic<int>& Publications() {
         static std::atomic<int> count{0};
         return count;
     }
-    engine::Filter m_tap;
-    gulong m_handler = 0;
-    mutable std::mutex m_mutex;
-    int m_frames = 0;
+    engine::Filter tap_;
+    gulong handler_ = 0;
+    mutable std::mutex mutex_;
+    int frames_ = 0;
 };
 
 TEST(DataFlow, NoFrameReachesTheTapWhileStopped) {

@@ -8,14 +8,14 @@ namespace playback_test {
 
 ModalBoxCloser::ModalBoxCloser() {
     // The timer runs inside the box's own nested loop.
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) m_texts.push_back(box->text().toStdString());
-        else m_texts.push_back("(dialog)");
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) texts_.push_back(box->text().toStdString());
+        else texts_.push_back("(dialog)");
         dialog->done(0);
     });
-    m_timer.start(10);
+    timer_.start(10);
 }
 
 } // namespace playback_test

@@ -11,11 +11,11 @@ namespace playback_test {
 class ModalBoxCloser {
 public:
     ModalBoxCloser();
-    const std::vector<std::string>& Texts() const { return m_texts; }
+    const std::vector<std::string>& Texts() const { return texts_; }
 
 private:
-    QTimer m_timer;
-    std::vector<std::string> m_texts;
+    QTimer timer_;
+    std::vector<std::string> texts_;
 };
 
 } // namespace playback_test

@@ -40,65 +40,65 @@ void CountFrame(GstElement*, GstBuffer*, gpointer provider) { static_cast<Record
 } // namespace
 
 RecordingProvider::RecordingProvider(std::string name, Kind kind, Journal& journal)
-    : m_name(std::move(name)), m_kind(kind), m_journal(journal) {}
+    : name_(std::move(name)), kind_(kind), journal_(journal) {}
 
 RecordingProvider::~RecordingProvider() {
-    if (m_filter && m_handoff) {
-        GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
-        g_signal_handler_disconnect(pass, m_handoff);
+    if (filter_ && handoff_) {
+        GstElement* pass = gst_bin_get_by_name(GST_BIN(filter_->get()), "Tap Pass");
+        g_signal_handler_disconnect(pass, handoff_);
         gst_object_unref(pass);
     }
 }
 
 void RecordingProvider::OnFrame() {
-    ++m_frames;
-    if (!m_hooked) ++m_framesUnhooked;
+    ++frames_;
+    if (!hooked_) ++framesUnhooked_;
 }
 
 void RecordingProvider::FilterNotify(FilterNotification notification, playback::TFilterGraph& graph) {
-    std::string entry = m_name + " " + NameOf(notification);
+    std::string entry = name_ + " " + NameOf(notification);
     switch (notification) {
     case FilterNotification::Adding:
         if (!graph.Graph()) entry += " without-graph";
-        m_filter = m_kind == Kind::Tap ? engine::MakeTestTapFilter() : engine::MakeTestRendererFilter();
+        filter_ = kind_ == Kind::Tap ? engine::MakeTestTapFilter() : engine::MakeTestRendererFilter();
         break;
     case FilterNotification::Added: {
         // The filter is in the engine graph under the provider's name by now.
-        auto found = graph.Graph() ? FindFilter(*graph.Graph(), m_name) : std::nullopt;
-        if (!found || !(*found == *m_filter)) entry += " not-in-graph";
-        if (m_kind == Kind::Tap) {
-            GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
-            m_handoff = g_signal_connect(pass, "handoff", G_CALLBACK(&CountFrame), this);
+        auto found = graph.Graph() ? FindFilter(*graph.Graph(), name_) : std::nullopt;
+        if (!found || !(*found == *filter_)) entry += " not-in-graph";
+        if (kind_ == Kind::Tap) {
+            GstElement* pass = gst_bin_get_by_name(GST_BIN(filter_->get()), "Tap Pass");
+            handoff_ = g_signal_connect(pass, "handoff", G_CALLBACK(&CountFrame), this);
             gst_object_unref(pass);
-            m_hooked = true;
+            hooked_ = true;
         }
         break;
     }
     case FilterNotification::Removing:
         // Stop our own filter, then no streaming thread runs in it any more, and let go of its links.
-        m_filter->Stop();
-        for (const engine::Pin& pin : m_filter->Pins())
+        filter_->Stop();
+        for (const engine::Pin& pin : filter_->Pins())
             if (pin.IsConnected()) pin.Disconnect();
         break;
     case FilterNotification::Removed: {
-        auto found = graph.Graph() ? FindFilter(*graph.Graph(), m_name) : std::nullopt;
+        auto found = graph.Graph() ? FindFilter(*graph.Graph(), name_) : std::nullopt;
         if (found) entry += " still-in-graph";
-        m_hooked = false;
-        if (m_handoff) {
-            GstElement* pass = gst_bin_get_by_name(GST_BIN(m_filter->get()), "Tap Pass");
-            g_signal_handler_disconnect(pass, m_handoff);
+        hooked_ = false;
+        if (handoff_) {
+            GstElement* pass = gst_bin_get_by_name(GST_BIN(filter_->get()), "Tap Pass");
+            g_signal_handler_disconnect(pass, handoff_);
             gst_object_unref(pass);
-            m_handoff = 0;
+            handoff_ = 0;
         }
-        m_filter.reset();
+        filter_.reset();
         break;
     }
     }
-    m_journal.push_back(entry);
+    journal_.push_back(entry);
 }
 
 void RecordingListener::ControlNotify(ControlNotification notification, playback::TFilterGraph&) {
-    m_journal.push_back(m_name + " " + NameOf(notification));
+    journal_.push_back(name_ + " " + NameOf(notification));
     if (onNotify) onNotify(notification);
 }
 

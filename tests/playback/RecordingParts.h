@@ -31,30 +31,30 @@ public:
     RecordingProvider(std::string name, Kind kind, Journal& journal);
     ~RecordingProvider() override;
 
-    std::string ProviderName() const override { return m_name; }
+    std::string ProviderName() const override { return name_; }
     void FilterNotify(playback::FilterNotification notification, playback::TFilterGraph& graph) override;
-    std::optional<engine::Filter> ProvidedFilter() const override { return m_filter; }
+    std::optional<engine::Filter> ProvidedFilter() const override { return filter_; }
 
-    int Frames() const { return m_frames.load(); }
-    int FramesWhileUnhooked() const { return m_framesUnhooked.load(); }
+    int Frames() const { return frames_.load(); }
+    int FramesWhileUnhooked() const { return framesUnhooked_.load(); }
     // Called on the frame's thread; counts it.
     void OnFrame();
 
 private:
-    std::string m_name;
-    Kind m_kind;
-    Journal& m_journal;
-    std::optional<engine::Filter> m_filter;
-    unsigned long m_handoff = 0;
-    std::atomic<bool> m_hooked{false};
-    std::atomic<int> m_frames{0};
-    std::atomic<int> m_framesUnhooked{0};
+    std::string name_;
+    Kind kind_;
+    Journal& journal_;
+    std::optional<engine::Filter> filter_;
+    unsigned long handoff_ = 0;
+    std::atomic<bool> hooked_{false};
+    std::atomic<int> frames_{0};
+    std::atomic<int> framesUnhooked_{0};
 };
 
 class RecordingListener : public playback::IControlListener {
 public:
     explicit RecordingListener(Journal& journal, std::string name = "listener")
-        : m_journal(journal), m_name(std::move(name)) {}
+        : journal_(journal), name_(std::move(name)) {}
 
     void ControlNotify(playback::ControlNotification notification, playback::TFilterGraph& graph) override;
     void GraphEvent(const engine::EngineEvent& event, playback::TFilterGraph& graph) override;
@@ -64,8 +64,8 @@ public:
     std::function<void(const engine::EngineEvent&)> onEvent;
 
 private:
-    Journal& m_journal;
-    std::string m_name;
+    Journal& journal_;
+    std::string name_;
 };
 
 // A media graph with the renderer "dsVideoWindowex" (also the listener) and the tap "SampleGrabber",

@@ -27,20 +27,20 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/bivora-mutants-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        folder_ = pattern;
     }
     void TearDown() override {
         // A failing mutant stays on disk to be opened again by hand (any, with BIVORA_KEEP_MUTANTS set).
         if (HasFailure() || std::getenv("BIVORA_KEEP_MUTANTS"))
-            std::fprintf(stderr, "kept the damaged file in %s\n", m_folder.c_str());
-        else std::filesystem::remove_all(m_folder);
+            std::fprintf(stderr, "kept the damaged file in %s\n", folder_.c_str());
+        else std::filesystem::remove_all(folder_);
     }
-    std::string m_folder;
+    std::string folder_;
 };
 
 TEST_P(DamagedMedia, OpenEndsWithOneOutcomeAndTheNextGoodFilePlays) {
     const Mutant mutant = MutantAt(GetParam());
-    const std::string path = WriteMutant(mutant, m_folder, GetParam());
+    const std::string path = WriteMutant(mutant, folder_, GetParam());
     SCOPED_TRACE(mutant.Describe());
     HangGuard guard(OpenBound, "the open of " + mutant.Describe());
 

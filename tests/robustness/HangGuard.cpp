@@ -8,9 +8,9 @@
 namespace robustness_test {
 
 HangGuard::HangGuard(std::chrono::seconds bound, std::string what)
-    : m_watcher([this, bound, what = std::move(what)] {
-          std::unique_lock lock(m_mutex);
-          if (m_dismissed.wait_for(lock, bound, [this] { return m_done; })) return;
+    : watcher_([this, bound, what = std::move(what)] {
+          std::unique_lock lock(mutex_);
+          if (dismissed_.wait_for(lock, bound, [this] { return done_; })) return;
           // Nothing on the stuck thread can report any more: say what hung and end here.
           std::fprintf(stderr, "HANG: %s did not end within %lld s\n", what.c_str(), static_cast<long long>(bound.count()));
           std::fflush(stderr);
@@ -23,11 +23,11 @@ HangGuard::HangGuard(std::chrono::seconds bound, std::string what)
 
 HangGuard::~HangGuard() {
     {
-        std::lock_guard lock(m_mutex);
-        m_done = true;
+        std::lock_guard lock(mutex_);
+        done_ = true;
     }
-    m_dismissed.notify_one();
-    m_watcher.join();
+    dismissed_.notify_one();
+    watcher_.join();
 }
 
 } // namespace robustness_test

@@ -17,10 +17,10 @@ public:
     HangGuard& operator=(const HangGuard&) = delete;
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_dismissed;
-    bool m_done = false;
-    std::thread m_watcher;
+    std::mutex mutex_;
+    std::condition_variable dismissed_;
+    bool done_ = false;
+    std::thread watcher_;
 };
 
 } // namespace robustness_test

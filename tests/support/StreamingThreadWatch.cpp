@@ -67,13 +67,13 @@ GType WatchTracerType() {
 }  // namespace
 
 StreamingThreadWatch::StreamingThreadWatch()
-    : m_tracer(static_cast<GstObject*>(g_object_new(WatchTracerType(), nullptr))) {}
+    : tracer_(static_cast<GstObject*>(g_object_new(WatchTracerType(), nullptr))) {}
 
 // The tracing system keeps its own reference, and with it the record, until the process ends.
-StreamingThreadWatch::~StreamingThreadWatch() { gst_object_unref(m_tracer); }
+StreamingThreadWatch::~StreamingThreadWatch() { gst_object_unref(tracer_); }
 
 std::vector<std::string> StreamingThreadWatch::ThreadsInside() const {
-  auto& inside = *reinterpret_cast<WatchTracer*>(m_tracer)->inside;
+  auto& inside = *reinterpret_cast<WatchTracer*>(tracer_)->inside;
   std::lock_guard<std::mutex> hold(inside.lock);
   std::vector<std::string> labels;
   for (const auto& entry : inside.threads) labels.push_back(entry.second);

@@ -23,7 +23,7 @@ public:
   std::vector<std::string> ThreadsInside() const;
 
 private:
-  GstObject* m_tracer;
+  GstObject* tracer_;
 };
 
 }  // namespace test_support
