@@ -4,7 +4,7 @@
 namespace platform {
 class TForm;
 class TScreen;
-} // namespace platform
+}  // namespace platform
 
 // The main window onto the first monitor, the mirror onto the second (a box when there is only one);
 // the mirror is shown either way.

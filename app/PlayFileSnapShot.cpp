@@ -35,9 +35,8 @@ TFormPlaySnap::TFormPlaySnap(platform::TApplication& application) : TForm(applic
     using platform::TNotifyEvent;
     PublishHandler<TNotifyEvent>("FormShow", [this](TObject* s) { FormShow(s); });
     PublishHandler<TCloseEvent>("FormClose", [this](TObject* s, TCloseAction& a) { FormClose(s, a); });
-    PublishHandler<video::TOnBuffer>("SampleGrabberBuffer", [this](TObject* s, double t, void* b, int n) {
-        SampleGrabberBuffer(s, t, b, n);
-    });
+    PublishHandler<video::TOnBuffer>("SampleGrabberBuffer",
+                                     [this](TObject* s, double t, void* b, int n) { SampleGrabberBuffer(s, t, b, n); });
     PublishHandler<video::TOverlayVisibleEvent>("dsVideoWindowexOverlayVisible",
                                                 [this](TObject* s, bool v) { dsVideoWindowexOverlayVisible(s, v); });
     PublishHandler<TNotifyEvent>("OpenPlayClick", [this](TObject* s) { OpenPlayClick(s); });

@@ -9,14 +9,14 @@ class TApplication;
 class TMenuItem;
 class TOpenDialog;
 class TPopupMenu;
-} // namespace platform
+}  // namespace platform
 namespace playback {
 class TFilterGraph;
 }
 namespace video {
 class TDSVideoWindowEx2;
 class TSampleGrabber;
-} // namespace video
+}  // namespace video
 
 class TFormPlaySnap : public platform::TForm {
 public:

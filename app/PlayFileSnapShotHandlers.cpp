@@ -10,7 +10,9 @@
 
 using platform::TObject;
 
-void TFormPlaySnap::FormShow(TObject*) { ShowWindowsOnMonitors(Application().Screen(), *this, *Form1); }
+void TFormPlaySnap::FormShow(TObject*) {
+    ShowWindowsOnMonitors(Application().Screen(), *this, *Form1);
+}
 void TFormPlaySnap::FormClose(TObject*, platform::TCloseAction& action) {
     playback::ReleaseGraphOnClose(*FilterGraph, action);
 }
@@ -20,11 +22,25 @@ void TFormPlaySnap::SampleGrabberBuffer(TObject*, double, void* pBuffer, int Buf
 }
 void TFormPlaySnap::dsVideoWindowexOverlayVisible(TObject*, bool) {}
 
-void TFormPlaySnap::OpenPlayClick(TObject*) { playback::OpenChosenFile(*OpenDialog, *FilterGraph); }
-void TFormPlaySnap::Play1Click(TObject*) { playback::PlayGraph(*FilterGraph); }
-void TFormPlaySnap::Pausa1Click(TObject*) { playback::PauseGraph(*FilterGraph); }
-void TFormPlaySnap::Stop1Click(TObject*) { playback::StopGraph(*FilterGraph); }
+void TFormPlaySnap::OpenPlayClick(TObject*) {
+    playback::OpenChosenFile(*OpenDialog, *FilterGraph);
+}
+void TFormPlaySnap::Play1Click(TObject*) {
+    playback::PlayGraph(*FilterGraph);
+}
+void TFormPlaySnap::Pausa1Click(TObject*) {
+    playback::PauseGraph(*FilterGraph);
+}
+void TFormPlaySnap::Stop1Click(TObject*) {
+    playback::StopGraph(*FilterGraph);
+}
 
-void TFormPlaySnap::Button4Click(TObject*) { ShowMonitorCount(Application().Screen()); }
-void TFormPlaySnap::AboutBivoraPlayer1Click(TObject*) { ShowAboutBox(); }
-void TFormPlaySnap::Esci1Click(TObject*) { Close(); }
+void TFormPlaySnap::Button4Click(TObject*) {
+    ShowMonitorCount(Application().Screen());
+}
+void TFormPlaySnap::AboutBivoraPlayer1Click(TObject*) {
+    ShowAboutBox();
+}
+void TFormPlaySnap::Esci1Click(TObject*) {
+    Close();
+}

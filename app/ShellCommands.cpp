@@ -5,6 +5,7 @@
 
 void ShowAboutBox() {
     // Two lines joined by a lone carriage return; the box breaks at it.
-    platform::ShowInformation("BivoraPlayer, simply multi-monitor video player\r"
-                              "Visita https://bivora.example/player");
+    platform::ShowInformation(
+        "BivoraPlayer, simply multi-monitor video player\r"
+        "Visita https://bivora.example/player");
 }

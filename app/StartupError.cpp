@@ -27,7 +27,7 @@ std::optional<std::source_location> WhereOf(const std::exception& error) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::string StartupErrorText(const std::exception& error) {
     std::string text = "Exception " + KindOf(error) + " in module BivoraMediaPlayer";

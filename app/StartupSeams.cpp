@@ -13,7 +13,7 @@ std::string_view Variable(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
-} // namespace
+}  // namespace
 
 StartupSeams ReadStartupSeams() {
     StartupSeams seams;

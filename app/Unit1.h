@@ -6,7 +6,7 @@
 namespace platform {
 class TApplication;
 class TImage;
-} // namespace platform
+}  // namespace platform
 
 class TForm1 : public platform::TForm {
 public:

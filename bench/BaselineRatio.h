@@ -41,4 +41,4 @@ void RunAgainstBaseline(benchmark::State& state, Baseline baseline, Measured mea
     state.counters["cpu_ratio"] = cpuEach / baselineCpuEach;
 }
 
-} // namespace bench
+}  // namespace bench

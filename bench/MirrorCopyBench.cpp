@@ -56,7 +56,7 @@ void FrameSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(Memcpy)->Apply(FrameSizes);
 BENCHMARK(CopyFrameToPicture)->Apply(FrameSizes);

@@ -63,7 +63,7 @@ void PaintMirrorNewFrame(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(ConvertFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintMirror)->Args({1280, 1024})->Args({500, 294})->Unit(benchmark::kMillisecond);

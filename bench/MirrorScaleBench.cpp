@@ -26,7 +26,7 @@ void ScaleMirrorFrame(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(filtered.Render(*frame, window, window).constBits()); });
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(ScaleMirrorFrame)
     ->Args({1920, 1080, 1280, 1024})

@@ -16,41 +16,44 @@
 namespace {
 
 std::string Caps(const char* format, std::int64_t width, std::int64_t height) {
-  return std::string("video/x-raw,format=") + format + ",width=" + std::to_string(width) +
-         ",height=" + std::to_string(height) + ",framerate=30/1,pixel-aspect-ratio=1/1";
+    return std::string("video/x-raw,format=") + format + ",width=" + std::to_string(width) +
+           ",height=" + std::to_string(height) + ",framerate=30/1,pixel-aspect-ratio=1/1";
 }
 
 // A harness around description, fed frames of inCaps.
 struct Chain {
-  Chain(const std::string& description, const std::string& inCaps) : harness(gst_harness_new_parse(description.c_str())) {
-    gst_harness_set_src_caps_str(harness, inCaps.c_str());
-  }
-  ~Chain() { gst_harness_teardown(harness); }
-  void Frame(GstBuffer* input) {
-    gst_harness_push(harness, gst_buffer_ref(input));
-    engine::BufferPtr output(gst_harness_pull(harness));
-    benchmark::DoNotOptimize(output.get());
-  }
-  GstHarness* harness;
+    Chain(const std::string& description, const std::string& inCaps)
+        : harness(gst_harness_new_parse(description.c_str())) {
+        gst_harness_set_src_caps_str(harness, inCaps.c_str());
+    }
+    ~Chain() { gst_harness_teardown(harness); }
+    void Frame(GstBuffer* input) {
+        gst_harness_push(harness, gst_buffer_ref(input));
+        engine::BufferPtr output(gst_harness_pull(harness));
+        benchmark::DoNotOptimize(output.get());
+    }
+    GstHarness* harness;
 };
 
 // Arguments: frame width and height, window width and height, threads.
 void RenderFrame(benchmark::State& state) {
-  gst_init(nullptr, nullptr);
-  engine::RegisterBgrToVisualElement();
-  bench::RegisterLegacyWidenElement();
-  const auto inWidth = state.range(0), inHeight = state.range(1), outWidth = state.range(2), outHeight = state.range(3);
-  const std::string threads = std::to_string(state.range(4));
-  const std::string inCaps = Caps("BGR", inWidth, inHeight);
-  Chain before("videoscale add-borders=false n-threads=" + threads + " ! capsfilter caps=" +
-                   Caps("BGR", outWidth, outHeight) + " ! " + bench::kLegacyWidenFactory,
-               inCaps);
-  Chain after(std::string(engine::kBgrToVisualFactory) + " n-threads=" + threads + " ! capsfilter caps=" +
-                  Caps("BGRx", outWidth, outHeight),
-              inCaps);
-  engine::BufferPtr input(gst_buffer_new_allocate(nullptr, gsize(GST_ROUND_UP_4(inWidth * 3) * inHeight), nullptr));
-  gst_buffer_memset(input.get(), 0, 0x5a, gst_buffer_get_size(input.get()));
-  bench::RunAgainstBaseline(state, [&] { before.Frame(input.get()); }, [&] { after.Frame(input.get()); });
+    gst_init(nullptr, nullptr);
+    engine::RegisterBgrToVisualElement();
+    bench::RegisterLegacyWidenElement();
+    const auto inWidth = state.range(0), inHeight = state.range(1), outWidth = state.range(2),
+               outHeight = state.range(3);
+    const std::string threads = std::to_string(state.range(4));
+    const std::string inCaps = Caps("BGR", inWidth, inHeight);
+    Chain before("videoscale add-borders=false n-threads=" + threads +
+                     " ! capsfilter caps=" + Caps("BGR", outWidth, outHeight) + " ! " + bench::kLegacyWidenFactory,
+                 inCaps);
+    Chain after(std::string(engine::kBgrToVisualFactory) + " n-threads=" + threads +
+                    " ! capsfilter caps=" + Caps("BGRx", outWidth, outHeight),
+                inCaps);
+    engine::BufferPtr input(gst_buffer_new_allocate(nullptr, gsize(GST_ROUND_UP_4(inWidth * 3) * inHeight), nullptr));
+    gst_buffer_memset(input.get(), 0, 0x5a, gst_buffer_get_size(input.get()));
+    bench::RunAgainstBaseline(
+        state, [&] { before.Frame(input.get()); }, [&] { after.Frame(input.get()); });
 }
 
 }  // namespace

@@ -10,21 +10,21 @@
 namespace engine {
 
 struct ColorControls {
-  std::int32_t brightness = 750;    // 0..10000, 750 leaves the picture unchanged
-  std::int32_t contrast = 10000;    // 0..20000, 10000 unchanged
-  std::int32_t hue = 0;             // degrees, -180..180
-  std::int32_t saturation = 10000;  // 0..20000, 10000 unchanged
-  std::int32_t sharpness = 5;       // 0..10; no sink here sharpens
-  std::int32_t gamma = 1;           // 1..500; no sink here corrects gamma
-  bool colorEnable = true;
-  bool operator==(const ColorControls&) const = default;
+    std::int32_t brightness = 750;    // 0..10000, 750 leaves the picture unchanged
+    std::int32_t contrast = 10000;    // 0..20000, 10000 unchanged
+    std::int32_t hue = 0;             // degrees, -180..180
+    std::int32_t saturation = 10000;  // 0..20000, 10000 unchanged
+    std::int32_t sharpness = 5;       // 0..10; no sink here sharpens
+    std::int32_t gamma = 1;           // 1..500; no sink here corrects gamma
+    bool colorEnable = true;
+    bool operator==(const ColorControls&) const = default;
 };
 
 // One control's range in overlay units, with the value that changes nothing.
 struct ControlScale {
-  std::int32_t low;
-  std::int32_t neutral;
-  std::int32_t high;
+    std::int32_t low;
+    std::int32_t neutral;
+    std::int32_t high;
 };
 
 inline constexpr ControlScale kBrightnessScale{0, 750, 10000};

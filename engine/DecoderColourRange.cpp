@@ -14,39 +14,39 @@ namespace {
 // washed out. With the range left open the decoder reads the flag in the stream, which these codecs always
 // carry when the range is full.
 GstPadProbeReturn OnDecoderInputEvent(GstPad*, GstPadProbeInfo* info, gpointer) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  GstCaps* caps = nullptr;
-  gst_event_parse_caps(event, &caps);
-  if (!caps || gst_caps_get_size(caps) == 0) return GST_PAD_PROBE_OK;
-  const GstStructure* format = gst_caps_get_structure(caps, 0);
-  if (!gst_structure_has_name(format, "video/x-h264") && !gst_structure_has_name(format, "video/x-h265"))
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (!caps || gst_caps_get_size(caps) == 0) return GST_PAD_PROBE_OK;
+    const GstStructure* format = gst_caps_get_structure(caps, 0);
+    if (!gst_structure_has_name(format, "video/x-h264") && !gst_structure_has_name(format, "video/x-h265"))
+        return GST_PAD_PROBE_OK;
+    const gchar* described = gst_structure_get_string(format, "colorimetry");
+    GstVideoColorimetry colour;
+    if (!described || !gst_video_colorimetry_from_string(&colour, described) ||
+        colour.range == GST_VIDEO_COLOR_RANGE_UNKNOWN)
+        return GST_PAD_PROBE_OK;
+    colour.range = GST_VIDEO_COLOR_RANGE_UNKNOWN;
+    GCharPtr open(gst_video_colorimetry_to_string(&colour));
+    CapsPtr opened(gst_caps_copy(caps));
+    gst_caps_set_simple(opened.get(), "colorimetry", G_TYPE_STRING, open.get(), nullptr);
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(opened.get());
+    gst_event_unref(event);
     return GST_PAD_PROBE_OK;
-  const gchar* described = gst_structure_get_string(format, "colorimetry");
-  GstVideoColorimetry colour;
-  if (!described || !gst_video_colorimetry_from_string(&colour, described) ||
-      colour.range == GST_VIDEO_COLOR_RANGE_UNKNOWN)
-    return GST_PAD_PROBE_OK;
-  colour.range = GST_VIDEO_COLOR_RANGE_UNKNOWN;
-  GCharPtr open(gst_video_colorimetry_to_string(&colour));
-  CapsPtr opened(gst_caps_copy(caps));
-  gst_caps_set_simple(opened.get(), "colorimetry", G_TYPE_STRING, open.get(), nullptr);
-  GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(opened.get());
-  gst_event_unref(event);
-  return GST_PAD_PROBE_OK;
 }
 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (!GST_IS_VIDEO_DECODER(element)) return;
-  PadPtr input(gst_element_get_static_pad(element, "sink"));
-  if (input)
-    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent, nullptr, nullptr);
+    if (!GST_IS_VIDEO_DECODER(element)) return;
+    PadPtr input(gst_element_get_static_pad(element, "sink"));
+    if (input)
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent, nullptr, nullptr);
 }
 
 }  // namespace
 
 void TakeRangeFromBitstream(GstElement* decodingBin) {
-  g_signal_connect(decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+    g_signal_connect(decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
 }
 
 }  // namespace engine

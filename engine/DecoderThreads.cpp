@@ -14,20 +14,20 @@ namespace {
 // libvpx's decoders take a thread per core the machine has too, which on two cores only adds wake-ups (a sixth
 // of their time in the kernel on the 720p60 VP9 input): they get the usable cores.
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (!GST_IS_VIDEO_DECODER(element)) return;
-  auto* type = G_OBJECT_GET_CLASS(element);
-  GParamSpec* libav = g_object_class_find_property(type, "max-threads");
-  GParamSpec* libvpx = g_object_class_find_property(type, "threads");
-  if (libav && libav->value_type == G_TYPE_INT)
-    g_object_set(element, "max-threads", static_cast<gint>(UsableCores() + 1), nullptr);
-  else if (libvpx && libvpx->value_type == G_TYPE_UINT)
-    g_object_set(element, "threads", static_cast<guint>(UsableCores()), nullptr);
+    if (!GST_IS_VIDEO_DECODER(element)) return;
+    auto* type = G_OBJECT_GET_CLASS(element);
+    GParamSpec* libav = g_object_class_find_property(type, "max-threads");
+    GParamSpec* libvpx = g_object_class_find_property(type, "threads");
+    if (libav && libav->value_type == G_TYPE_INT)
+        g_object_set(element, "max-threads", static_cast<gint>(UsableCores() + 1), nullptr);
+    else if (libvpx && libvpx->value_type == G_TYPE_UINT)
+        g_object_set(element, "threads", static_cast<guint>(UsableCores()), nullptr);
 }
 
 }  // namespace
 
 void LimitDecoderThreads(GstElement* decodingBin) {
-  g_signal_connect(decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
+    g_signal_connect(decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), nullptr);
 }
 
 }  // namespace engine

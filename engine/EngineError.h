@@ -11,17 +11,17 @@ namespace engine {
 
 class EDirectShowException : public std::runtime_error {
 public:
-  explicit EDirectShowException(HResult code, std::source_location where = std::source_location::current());
+    explicit EDirectShowException(HResult code, std::source_location where = std::source_location::current());
 
-  HResult Code() const { return code_; }
-  const std::source_location& Where() const { return where_; }
+    HResult Code() const { return code_; }
+    const std::source_location& Where() const { return where_; }
 
-  // "<text> ($XXXXXXXX).", the text cut to 255 characters.
-  static std::string MessageFor(HResult code);
+    // "<text> ($XXXXXXXX).", the text cut to 255 characters.
+    static std::string MessageFor(HResult code);
 
 private:
-  HResult code_;
-  std::source_location where_;
+    HResult code_;
+    std::source_location where_;
 };
 
 // Throws when the code is a failure; returns it otherwise.

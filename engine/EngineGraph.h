@@ -41,89 +41,87 @@ enum class GraphState { Stopped, Paused, Running };
 
 class EngineGraph {
 public:
-  // Throws EDirectShowException when no pipeline can be made.
-  static std::unique_ptr<EngineGraph> Create();
-  // Takes the pipeline down and releases everything; no callback of the graph runs afterwards.
-  ~EngineGraph();
-  EngineGraph(const EngineGraph&) = delete;
-  EngineGraph& operator=(const EngineGraph&) = delete;
+    // Throws EDirectShowException when no pipeline can be made.
+    static std::unique_ptr<EngineGraph> Create();
+    // Takes the pipeline down and releases everything; no callback of the graph runs afterwards.
+    ~EngineGraph();
+    EngineGraph(const EngineGraph&) = delete;
+    EngineGraph& operator=(const EngineGraph&) = delete;
 
-  // Filters. The engine's own additions are named too ("Source", "Decoder", "Video Converter"...).
-  HResult AddFilter(const Filter& filter, std::string_view name);
-  HResult RemoveFilter(const Filter& filter);
-  std::vector<Filter> Filters() const;  // in the order they were added
-  HResult DisconnectAll(const Filter& filter);
+    // Filters. The engine's own additions are named too ("Source", "Decoder", "Video Converter"...).
+    HResult AddFilter(const Filter& filter, std::string_view name);
+    HResult RemoveFilter(const Filter& filter);
+    std::vector<Filter> Filters() const;  // in the order they were added
+    HResult DisconnectAll(const Filter& filter);
 
-  // Builds the graph for a file and returns once every stream is linked or has failed; the graph is
-  // then stopped. One video and one audio stream are played, the others taken and discarded.
-  // 0: rendered; VideoNotRendered or AudioNotRendered: that kind cannot be played; failure otherwise.
-  HResult RenderFile(const std::string& utf8Path,
-                     std::chrono::milliseconds bound = kDefaultRenderBound);
+    // Builds the graph for a file and returns once every stream is linked or has failed; the graph is
+    // then stopped. One video and one audio stream are played, the others taken and discarded.
+    // 0: rendered; VideoNotRendered or AudioNotRendered: that kind cannot be played; failure otherwise.
+    HResult RenderFile(const std::string& utf8Path, std::chrono::milliseconds bound = kDefaultRenderBound);
 
-  HResult Run();
-  HResult Pause();
-  HResult Stop();
-  GraphState State() const { return state_; }
+    HResult Run();
+    HResult Pause();
+    HResult Stop();
+    GraphState State() const { return state_; }
 
-  // Volume 0..1 (up to 10 amplifies), balance -1 (left) .. 1 (right), playback rate (1 = normal).
-  void ApplyAudioSettings(double volume = 1.0, double balance = 0.0, double rate = 1.0);
+    // Volume 0..1 (up to 10 amplifies), balance -1 (left) .. 1 (right), playback rate (1 = normal).
+    void ApplyAudioSettings(double volume = 1.0, double balance = 0.0, double rate = 1.0);
 
-  // Engine events, delivered through the GLib default main context (the main thread).
-  void SetEventsEnabled(bool enabled);
-  void OnEventsWaiting(std::function<void()> handler);
-  std::optional<EngineEvent> TakeEvent();
+    // Engine events, delivered through the GLib default main context (the main thread).
+    void SetEventsEnabled(bool enabled);
+    void OnEventsWaiting(std::function<void()> handler);
+    std::optional<EngineEvent> TakeEvent();
 
-  GstElement* get() const { return pipeline_.get(); }
+    GstElement* get() const { return pipeline_.get(); }
 
 private:
-  struct FilterEntry {
-    Filter filter;
-    bool ownedByEngine;  // false: a provider's filter, added through AddFilter
-  };
-  struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
-    PadPtr pad;
-    gulong blockProbe;
-  };
-  struct InstalledProbe {  // a probe of ours on someone else's pad, removed when we let go
-    PadPtr pad;
-    gulong id;
-  };
+    struct FilterEntry {
+        Filter filter;
+        bool ownedByEngine;  // false: a provider's filter, added through AddFilter
+    };
+    struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
+        PadPtr pad;
+        gulong blockProbe;
+    };
+    struct InstalledProbe {  // a probe of ours on someone else's pad, removed when we let go
+        PadPtr pad;
+        gulong id;
+    };
 
-  EngineGraph();
-  HResult PrepareForRender();
-  HResult AddOwnElement(const Filter& filter, std::string_view name);
-  HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
-  HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
-  // Links the first candidate that takes a branch; returns its index in offered, or none.
-  std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,
-                                         const std::vector<std::size_t>& candidates,
-                                         bool video);
-  HResult TakeStream(GstPad* decoded);
-  std::optional<Filter> AddUprightStep(GstPad* decoded);
-  // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
-  PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
-  HResult LinkVideoStream(GstPad* decoded);
-  HResult LinkAudioStream(GstPad* decoded);
-  void WatchVideoSize(const Filter& renderer);
-  void BlockBranches();
-  void UnblockBranches();
-  void ReleaseHeldStream(BranchHead& head);
-  HResult ChangeState(GstState target);
-  HResult LetStreamsFlow(GstState target, GraphState logical);
-  void ForgetBranchesOf(const Filter& filter);
-  void RemoveProbesOf(const Filter& filter);
-  void ReleaseAll();
+    EngineGraph();
+    HResult PrepareForRender();
+    HResult AddOwnElement(const Filter& filter, std::string_view name);
+    HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
+    HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
+    // Links the first candidate that takes a branch; returns its index in offered, or none.
+    std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,
+                                           const std::vector<std::size_t>& candidates, bool video);
+    HResult TakeStream(GstPad* decoded);
+    std::optional<Filter> AddUprightStep(GstPad* decoded);
+    // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
+    PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
+    HResult LinkVideoStream(GstPad* decoded);
+    HResult LinkAudioStream(GstPad* decoded);
+    void WatchVideoSize(const Filter& renderer);
+    void BlockBranches();
+    void UnblockBranches();
+    void ReleaseHeldStream(BranchHead& head);
+    HResult ChangeState(GstState target);
+    HResult LetStreamsFlow(GstState target, GraphState logical);
+    void ForgetBranchesOf(const Filter& filter);
+    void RemoveProbesOf(const Filter& filter);
+    void ReleaseAll();
 
-  ElementPtr pipeline_;
-  std::shared_ptr<EngineMailbox> mailbox_;
-  std::vector<FilterEntry> filters_;
-  std::vector<BranchHead> branches_;
-  std::vector<InstalledProbe> probes_;
-  std::vector<int> openedFiles_;
-  GraphState state_ = GraphState::Stopped;
-  double volume_ = 1.0;
-  double balance_ = 0.0;
-  double rate_ = 1.0;
+    ElementPtr pipeline_;
+    std::shared_ptr<EngineMailbox> mailbox_;
+    std::vector<FilterEntry> filters_;
+    std::vector<BranchHead> branches_;
+    std::vector<InstalledProbe> probes_;
+    std::vector<int> openedFiles_;
+    GraphState state_ = GraphState::Stopped;
+    double volume_ = 1.0;
+    double balance_ = 0.0;
+    double rate_ = 1.0;
 };
 
 }  // namespace engine

@@ -16,156 +16,161 @@ constexpr unsigned kMaxConverterThreads = 4;
 constexpr guint kDecodedQueueFrames = 3;
 
 bool AcceptsVideo(const Filter& filter) {
-  CapsPtr wanted(gst_caps_from_string("video/x-raw,format=BGR"));
-  for (const auto& pin : filter.Pins(PinDirection::Input)) {
-    CapsPtr accepted(gst_pad_query_caps(pin.get(), nullptr));
-    if (accepted && gst_caps_can_intersect(accepted.get(), wanted.get())) return true;
-  }
-  return false;
+    CapsPtr wanted(gst_caps_from_string("video/x-raw,format=BGR"));
+    for (const auto& pin : filter.Pins(PinDirection::Input)) {
+        CapsPtr accepted(gst_pad_query_caps(pin.get(), nullptr));
+        if (accepted && gst_caps_can_intersect(accepted.get(), wanted.get())) return true;
+    }
+    return false;
 }
 
 std::optional<Pin> FreeInput(const Filter& filter) {
-  for (auto& pin : filter.Pins(PinDirection::Input))
-    if (!pin.IsConnected()) return pin;
-  return std::nullopt;
+    for (auto& pin : filter.Pins(PinDirection::Input))
+        if (!pin.IsConnected()) return pin;
+    return std::nullopt;
 }
 
 std::optional<Pin> FreeOutput(const Filter& filter) {
-  for (auto& pin : filter.Pins(PinDirection::Output))
-    if (!pin.IsConnected()) return pin;
-  return std::nullopt;
+    for (auto& pin : filter.Pins(PinDirection::Output))
+        if (!pin.IsConnected()) return pin;
+    return std::nullopt;
 }
 
 struct VideoSizeWatch {
-  std::shared_ptr<EngineMailbox> mailbox;
-  gint width = 0;
-  gint height = 0;
+    std::shared_ptr<EngineMailbox> mailbox;
+    gint width = 0;
+    gint height = 0;
 };
 
 // Streaming thread: a new format at the renderer's input is the video-size event when the size changed.
 GstPadProbeReturn OnRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  GstCaps* caps = nullptr;
-  gst_event_parse_caps(event, &caps);
-  gint width = 0, height = 0;
-  const GstStructure* format = gst_caps_get_structure(caps, 0);
-  if (!gst_structure_get_int(format, "width", &width) || !gst_structure_get_int(format, "height", &height))
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    gint width = 0, height = 0;
+    const GstStructure* format = gst_caps_get_structure(caps, 0);
+    if (!gst_structure_get_int(format, "width", &width) || !gst_structure_get_int(format, "height", &height))
+        return GST_PAD_PROBE_OK;
+    auto& watch = *static_cast<VideoSizeWatch*>(data);
+    if (width == watch.width && height == watch.height) return GST_PAD_PROBE_OK;
+    watch.width = width;
+    watch.height = height;
+    watch.mailbox->PostEvent({event_code::VideoSizeChanged, static_cast<std::intptr_t>(width | (height << 16)), 0});
     return GST_PAD_PROBE_OK;
-  auto& watch = *static_cast<VideoSizeWatch*>(data);
-  if (width == watch.width && height == watch.height) return GST_PAD_PROBE_OK;
-  watch.width = width;
-  watch.height = height;
-  watch.mailbox->PostEvent({event_code::VideoSizeChanged, static_cast<std::intptr_t>(width | (height << 16)), 0});
-  return GST_PAD_PROBE_OK;
 }
 
 }  // namespace
 
 HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
-  // The decoder's thread only decodes: the conversion, the tap and the renderer's wait run behind a short queue,
-  // so a slow frame there does not hold the next decode back.
-  auto decodedQueue = Filter::Make("queue");
-  // 8-bit YUV goes to BGR through our own converter; videoconvert passes such frames through untouched and
-  // brings any other format (10-bit and the rest) to one of them first.
-  auto otherFormats = Filter::Make("videoconvert");
-  RegisterYuvToBgrElement();
-  auto converter = Filter::Make(kYuvToBgrFactory);
-  auto format = Filter::Make("capsfilter");
-  if (!decodedQueue || !otherFormats || !converter || !format) return result::ComponentMissing;
-  g_object_set(decodedQueue->get(), "max-size-buffers", kDecodedQueueFrames, "max-size-bytes", 0u, "max-size-time",
-               guint64(0), nullptr);
-  // A frame that reached it is decoded already: dropping it late saves little and costs both windows that frame.
-  // The decoder's own QoS is the one that saves work when the machine falls behind.
-  const unsigned threads = std::min(UsableCores(), kMaxConverterThreads);
-  g_object_set(otherFormats->get(), "n-threads", threads, "qos", FALSE, nullptr);
-  CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
-  g_object_set(format->get(), "caps", bgr.get(), nullptr);
+    // The decoder's thread only decodes: the conversion, the tap and the renderer's wait run behind a short queue,
+    // so a slow frame there does not hold the next decode back.
+    auto decodedQueue = Filter::Make("queue");
+    // 8-bit YUV goes to BGR through our own converter; videoconvert passes such frames through untouched and
+    // brings any other format (10-bit and the rest) to one of them first.
+    auto otherFormats = Filter::Make("videoconvert");
+    RegisterYuvToBgrElement();
+    auto converter = Filter::Make(kYuvToBgrFactory);
+    auto format = Filter::Make("capsfilter");
+    if (!decodedQueue || !otherFormats || !converter || !format) return result::ComponentMissing;
+    g_object_set(decodedQueue->get(), "max-size-buffers", kDecodedQueueFrames, "max-size-bytes", 0u, "max-size-time",
+                 guint64(0), nullptr);
+    // A frame that reached it is decoded already: dropping it late saves little and costs both windows that frame.
+    // The decoder's own QoS is the one that saves work when the machine falls behind.
+    const unsigned threads = std::min(UsableCores(), kMaxConverterThreads);
+    g_object_set(otherFormats->get(), "n-threads", threads, "qos", FALSE, nullptr);
+    CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
+    g_object_set(format->get(), "caps", bgr.get(), nullptr);
 
-  // The providers' filters come first: pass-throughs in the order added, then one sink.
-  std::vector<Filter> chain;
-  std::optional<Filter> renderer;
-  for (const auto& entry : filters_) {
-    if (entry.ownedByEngine || entry.filter.IsConnected() || !AcceptsVideo(entry.filter)) continue;
-    if (entry.filter.HasOutputPins()) chain.push_back(entry.filter);
-    else if (!renderer) renderer = entry.filter;
-  }
-  const bool ownRenderer = !renderer;
-  if (ownRenderer) {
-    renderer = Filter::Make("fakesink");
-    if (!renderer) return result::ComponentMissing;
-    g_object_set(renderer->get(), "sync", TRUE, nullptr);
-    AddOwnElement(*renderer, "Video Renderer");
-  }
-  AddOwnElement(*decodedQueue, "Video Decoded Queue");
-  AddOwnElement(*otherFormats, "Video Other Formats");
-  AddOwnElement(*converter, "Video Converter");
-  AddOwnElement(*format, "Video Format");
+    // The providers' filters come first: pass-throughs in the order added, then one sink.
+    std::vector<Filter> chain;
+    std::optional<Filter> renderer;
+    for (const auto& entry : filters_) {
+        if (entry.ownedByEngine || entry.filter.IsConnected() || !AcceptsVideo(entry.filter)) continue;
+        if (entry.filter.HasOutputPins())
+            chain.push_back(entry.filter);
+        else if (!renderer)
+            renderer = entry.filter;
+    }
+    const bool ownRenderer = !renderer;
+    if (ownRenderer) {
+        renderer = Filter::Make("fakesink");
+        if (!renderer) return result::ComponentMissing;
+        g_object_set(renderer->get(), "sync", TRUE, nullptr);
+        AddOwnElement(*renderer, "Video Renderer");
+    }
+    AddOwnElement(*decodedQueue, "Video Decoded Queue");
+    AddOwnElement(*otherFormats, "Video Other Formats");
+    AddOwnElement(*converter, "Video Converter");
+    AddOwnElement(*format, "Video Format");
 
-  std::vector<Filter> path{*decodedQueue, *otherFormats, *converter, *format};
-  path.insert(path.end(), chain.begin(), chain.end());
-  path.push_back(*renderer);
+    std::vector<Filter> path{*decodedQueue, *otherFormats, *converter, *format};
+    path.insert(path.end(), chain.begin(), chain.end());
+    path.push_back(*renderer);
 
-  HResult answer = Pin(decoded).Connect(*FreeInput(*decodedQueue));
-  for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i) {
-    auto output = FreeOutput(path[i]);
-    auto input = FreeInput(path[i + 1]);
-    answer = output && input ? output->Connect(*input) : result::CannotConnect;
-  }
-  if (Failed(answer)) return answer;
+    HResult answer = Pin(decoded).Connect(*FreeInput(*decodedQueue));
+    for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i) {
+        auto output = FreeOutput(path[i]);
+        auto input = FreeInput(path[i + 1]);
+        answer = output && input ? output->Connect(*input) : result::CannotConnect;
+    }
+    if (Failed(answer)) return answer;
 
-  WatchVideoSize(*renderer);
-  // Downstream first, so that no element pushes into one that is not ready yet.
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    gst_element_set_locked_state(it->get(), FALSE);
-    gst_element_sync_state_with_parent(it->get());
-  }
-  return result::Ok;
+    WatchVideoSize(*renderer);
+    // Downstream first, so that no element pushes into one that is not ready yet.
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        gst_element_set_locked_state(it->get(), FALSE);
+        gst_element_sync_state_with_parent(it->get());
+    }
+    return result::Ok;
 }
 
 HResult EngineGraph::LinkAudioStream(GstPad* decoded) {
-  const std::pair<const char*, const char*> stages[] = {
-      {"audioconvert", "Audio Converter"}, {"audioresample", "Audio Resampler"}, {"volume", "Volume"},
-      {"audiopanorama", "Balance"},        {"autoaudiosink", "Audio Renderer"}};
-  std::vector<Filter> path;
-  for (const auto& [factory, name] : stages) {
-    auto stage = Filter::Make(factory);
-    if (!stage) return result::ComponentMissing;
-    AddOwnElement(*stage, name);
-    path.push_back(*stage);
-  }
-  HResult answer = Pin(decoded).Connect(*FreeInput(path.front()));
-  for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i)
-    answer = gst_element_link(path[i].get(), path[i + 1].get()) ? result::Ok : result::CannotConnect;
-  if (Failed(answer)) return answer;
-  for (auto it = path.rbegin(); it != path.rend(); ++it) gst_element_sync_state_with_parent(it->get());
-  return result::Ok;
+    const std::pair<const char*, const char*> stages[] = {{"audioconvert", "Audio Converter"},
+                                                          {"audioresample", "Audio Resampler"},
+                                                          {"volume", "Volume"},
+                                                          {"audiopanorama", "Balance"},
+                                                          {"autoaudiosink", "Audio Renderer"}};
+    std::vector<Filter> path;
+    for (const auto& [factory, name] : stages) {
+        auto stage = Filter::Make(factory);
+        if (!stage) return result::ComponentMissing;
+        AddOwnElement(*stage, name);
+        path.push_back(*stage);
+    }
+    HResult answer = Pin(decoded).Connect(*FreeInput(path.front()));
+    for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i)
+        answer = gst_element_link(path[i].get(), path[i + 1].get()) ? result::Ok : result::CannotConnect;
+    if (Failed(answer)) return answer;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) gst_element_sync_state_with_parent(it->get());
+    return result::Ok;
 }
 
 void EngineGraph::WatchVideoSize(const Filter& renderer) {
-  auto input = renderer.Pins(PinDirection::Input);
-  if (input.empty()) return;
-  auto* watch = new VideoSizeWatch{mailbox_};
-  const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent, watch,
-                                      [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
-  probes_.push_back({ShareObject(input.front().get()), id});
+    auto input = renderer.Pins(PinDirection::Input);
+    if (input.empty()) return;
+    auto* watch = new VideoSizeWatch{mailbox_};
+    const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent,
+                                        watch, [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
+    probes_.push_back({ShareObject(input.front().get()), id});
 }
 
 void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate) {
-  volume_ = volume;
-  balance_ = balance;
-  rate_ = rate;
-  for (const auto& entry : filters_) {
-    const std::string name = entry.filter.Name();
-    if (!entry.ownedByEngine) continue;
-    if (name.starts_with("Volume")) g_object_set(entry.filter.get(), "volume", std::clamp(volume, 0.0, 10.0), nullptr);
-    if (name.starts_with("Balance"))
-      g_object_set(entry.filter.get(), "panorama", static_cast<gfloat>(std::clamp(balance, -1.0, 1.0)), nullptr);
-  }
-  // Only a rate other than normal needs a seek; the answer is of no interest to anyone.
-  if (rate != 1.0 && rate > 0.0 && !branches_.empty())
-    gst_element_seek(pipeline_.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_NONE, 0,
-                     GST_SEEK_TYPE_NONE, 0);
+    volume_ = volume;
+    balance_ = balance;
+    rate_ = rate;
+    for (const auto& entry : filters_) {
+        const std::string name = entry.filter.Name();
+        if (!entry.ownedByEngine) continue;
+        if (name.starts_with("Volume"))
+            g_object_set(entry.filter.get(), "volume", std::clamp(volume, 0.0, 10.0), nullptr);
+        if (name.starts_with("Balance"))
+            g_object_set(entry.filter.get(), "panorama", static_cast<gfloat>(std::clamp(balance, -1.0, 1.0)), nullptr);
+    }
+    // Only a rate other than normal needs a seek; the answer is of no interest to anyone.
+    if (rate != 1.0 && rate > 0.0 && !branches_.empty())
+        gst_element_seek(pipeline_.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_NONE, 0,
+                         GST_SEEK_TYPE_NONE, 0);
 }
 
 }  // namespace engine

@@ -9,15 +9,15 @@
 namespace engine {
 
 EngineRuntime::EngineRuntime(bool initFails) {
-  GError* raw = nullptr;
-  // GStreamer's initialisation fails only on bad options, which this program never passes; initFails
-  // (a test seam) stands for that failure.
-  if (initFails || !gst_init_check(nullptr, nullptr, &raw)) {
-    if (raw) g_error_free(raw);
-    throw EDirectShowException(result::ComponentMissing);
-  }
-  RankOutUnwantedDecoders();
-  innerErrors_ = std::make_unique<InnerErrorWatch>();
+    GError* raw = nullptr;
+    // GStreamer's initialisation fails only on bad options, which this program never passes; initFails
+    // (a test seam) stands for that failure.
+    if (initFails || !gst_init_check(nullptr, nullptr, &raw)) {
+        if (raw) g_error_free(raw);
+        throw EDirectShowException(result::ComponentMissing);
+    }
+    RankOutUnwantedDecoders();
+    innerErrors_ = std::make_unique<InnerErrorWatch>();
 }
 
 EngineRuntime::~EngineRuntime() = default;

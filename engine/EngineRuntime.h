@@ -13,14 +13,14 @@ class InnerErrorWatch;
 // A second EngineRuntime in the same process is harmless.
 class EngineRuntime {
 public:
-  // initFails: fail as a failed initialisation would (a test seam).
-  explicit EngineRuntime(bool initFails = false);
-  ~EngineRuntime();
-  EngineRuntime(const EngineRuntime&) = delete;
-  EngineRuntime& operator=(const EngineRuntime&) = delete;
+    // initFails: fail as a failed initialisation would (a test seam).
+    explicit EngineRuntime(bool initFails = false);
+    ~EngineRuntime();
+    EngineRuntime(const EngineRuntime&) = delete;
+    EngineRuntime& operator=(const EngineRuntime&) = delete;
 
 private:
-  std::unique_ptr<InnerErrorWatch> innerErrors_;
+    std::unique_ptr<InnerErrorWatch> innerErrors_;
 };
 
 }  // namespace engine

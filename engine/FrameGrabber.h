@@ -16,36 +16,36 @@ using FrameCallback = std::function<void(double startSeconds, const std::uint8_t
 
 class FrameGrabber {
 public:
-  static constexpr const char* kFactoryName = "bivoraframegrabber";
+    static constexpr const char* kFactoryName = "bivoraframegrabber";
 
-  // A new filter, or nullopt when the engine offers none (the test seam BIVORA_TEST_NO_FRAME_GRABBER=1
-  // makes it so).
-  static std::optional<FrameGrabber> Make();
-  // The handle of a filter the graph holds; nullopt when it is not a frame grabber.
-  static std::optional<FrameGrabber> Of(const Filter& filter);
+    // A new filter, or nullopt when the engine offers none (the test seam BIVORA_TEST_NO_FRAME_GRABBER=1
+    // makes it so).
+    static std::optional<FrameGrabber> Make();
+    // The handle of a filter the graph holds; nullopt when it is not a frame grabber.
+    static std::optional<FrameGrabber> Of(const Filter& filter);
 
-  const Filter& AsFilter() const { return filter_; }
+    const Filter& AsFilter() const { return filter_; }
 
-  // The input accepts a connection only while this type's major type, subtype and format type
-  // are video, RGB24 and VideoInfo. Takes effect at the next connection.
-  void SetAcceptedType(const MediaTypeRecord& accepted) const;
-  MediaTypeRecord AcceptedType() const;
-  // Keeps a reference to the latest frame that passed.
-  void SetRetainLatest(bool retain) const;
-  // After one frame the filter ends its stream.
-  void SetOneShot(bool oneShot) const;
-  // Buffer mode: each frame's bytes go to the callback; an empty one unbinds. A call already under
-  // way finishes with the callback it started with.
-  void SetBufferCallback(FrameCallback callback) const;
+    // The input accepts a connection only while this type's major type, subtype and format type
+    // are video, RGB24 and VideoInfo. Takes effect at the next connection.
+    void SetAcceptedType(const MediaTypeRecord& accepted) const;
+    MediaTypeRecord AcceptedType() const;
+    // Keeps a reference to the latest frame that passed.
+    void SetRetainLatest(bool retain) const;
+    // After one frame the filter ends its stream.
+    void SetOneShot(bool oneShot) const;
+    // Buffer mode: each frame's bytes go to the callback; an empty one unbinds. A call already under
+    // way finishes with the callback it started with.
+    void SetBufferCallback(FrameCallback callback) const;
 
-  // The media type of the current input connection, read afresh; nullopt while unconnected.
-  std::optional<MediaTypeRecord> ConnectedType() const;
-  // Bytes of the retained frame, 0 when none is kept.
-  std::size_t RetainedFrameSize() const;
+    // The media type of the current input connection, read afresh; nullopt while unconnected.
+    std::optional<MediaTypeRecord> ConnectedType() const;
+    // Bytes of the retained frame, 0 when none is kept.
+    std::size_t RetainedFrameSize() const;
 
 private:
-  explicit FrameGrabber(Filter filter) : filter_(std::move(filter)) {}
-  Filter filter_;
+    explicit FrameGrabber(Filter filter) : filter_(std::move(filter)) {}
+    Filter filter_;
 };
 
 }  // namespace engine

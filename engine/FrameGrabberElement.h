@@ -11,15 +11,15 @@ namespace engine {
 
 // Everything the streaming thread and the main thread share, under one mutex.
 struct FrameGrabberSettings {
-  std::mutex mutex;
-  MediaTypeRecord accepted;
-  bool retainLatest = false;
-  bool oneShot = false;
-  bool oneShotDone = false;
-  std::shared_ptr<const FrameCallback> callback;
-  BufferPtr retained;
-  GstVideoInfo info{};
-  bool hasInfo = false;
+    std::mutex mutex;
+    MediaTypeRecord accepted;
+    bool retainLatest = false;
+    bool oneShot = false;
+    bool oneShotDone = false;
+    std::shared_ptr<const FrameCallback> callback;
+    BufferPtr retained;
+    GstVideoInfo info{};
+    bool hasInfo = false;
 };
 
 // Registers the element's factory in this process once; later calls do nothing.

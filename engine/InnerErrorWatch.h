@@ -14,13 +14,13 @@ class EngineMailbox;
 // errors to the mailbox of the rendering graph; the render then waits briefly for a recovery.
 class InnerErrorWatch {
 public:
-  InnerErrorWatch();
-  ~InnerErrorWatch();
-  InnerErrorWatch(const InnerErrorWatch&) = delete;
-  InnerErrorWatch& operator=(const InnerErrorWatch&) = delete;
+    InnerErrorWatch();
+    ~InnerErrorWatch();
+    InnerErrorWatch(const InnerErrorWatch&) = delete;
+    InnerErrorWatch& operator=(const InnerErrorWatch&) = delete;
 
 private:
-  GstObject* tracer_;
+    GstObject* tracer_;
 };
 
 // Errors posted anywhere inside this pipeline reach this mailbox while it renders.

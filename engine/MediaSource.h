@@ -10,9 +10,9 @@
 namespace engine {
 
 struct MediaSource {
-  HResult code = result::Ok;     // a failure when the path cannot be played at all
-  std::optional<Filter> source;  // "filesrc" for a regular file, "fdsrc" for a pipe or device
-  int openedFile = -1;           // the descriptor handed to fdsrc; its owner closes it after teardown
+    HResult code = result::Ok;     // a failure when the path cannot be played at all
+    std::optional<Filter> source;  // "filesrc" for a regular file, "fdsrc" for a pipe or device
+    int openedFile = -1;           // the descriptor handed to fdsrc; its owner closes it after teardown
 };
 
 // The path is a file path only: never parsed as a URI or a pipeline description.

@@ -9,12 +9,12 @@ namespace engine {
 
 // A GUID with its fields as the Windows layout names them.
 struct Guid {
-  std::uint32_t data1 = 0;
-  std::uint16_t data2 = 0;
-  std::uint16_t data3 = 0;
-  std::array<std::uint8_t, 8> data4{};
+    std::uint32_t data1 = 0;
+    std::uint16_t data2 = 0;
+    std::uint16_t data3 = 0;
+    std::array<std::uint8_t, 8> data4{};
 
-  bool operator==(const Guid&) const = default;
+    bool operator==(const Guid&) const = default;
 };
 
 namespace media_guid {
@@ -29,25 +29,25 @@ inline constexpr std::size_t kBitmapHeaderOffset = 48;
 inline constexpr std::size_t kBitmapHeaderSize = 40;
 
 struct MediaTypeRecord {
-  Guid majorType = media_guid::MajorVideo;
-  Guid subtype = media_guid::SubtypeRgb24;
-  bool fixedSizeSamples = true;
-  bool temporalCompression = false;
-  std::uint32_t sampleSize = 1;
-  Guid formatType = media_guid::FormatVideoInfo;
-  std::vector<std::uint8_t> format;  // cbFormat bytes
+    Guid majorType = media_guid::MajorVideo;
+    Guid subtype = media_guid::SubtypeRgb24;
+    bool fixedSizeSamples = true;
+    bool temporalCompression = false;
+    std::uint32_t sampleSize = 1;
+    Guid formatType = media_guid::FormatVideoInfo;
+    std::vector<std::uint8_t> format;  // cbFormat bytes
 
-  bool operator==(const MediaTypeRecord&) const = default;
+    bool operator==(const MediaTypeRecord&) const = default;
 };
 
 // The bitmap header of a frame, as a VideoInfo block carries it at byte 48.
 struct BitmapHeader {
-  std::int32_t width = 0;
-  std::int32_t height = 0;  // negative: rows top-down
-  std::uint16_t planes = 1;
-  std::uint16_t bitCount = 24;
-  std::uint32_t compression = 0;
-  std::uint32_t sizeImage = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // negative: rows top-down
+    std::uint16_t planes = 1;
+    std::uint16_t bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t sizeImage = 0;
 };
 
 // True when the record admits packed 24-bit RGB video with a VideoInfo format.

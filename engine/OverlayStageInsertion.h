@@ -14,8 +14,8 @@ namespace engine {
 InsertionFault InsertionFaultNamed(std::string_view name);
 
 struct InsertionResult {
-  HResult code = result::Failure;
-  std::optional<OverlayStage> stage;  // on success: the stage, in the graph, reports linked
+    HResult code = result::Failure;
+    std::optional<OverlayStage> stage;  // on success: the stage, in the graph, reports linked
 };
 
 // Makes a stage, adds it as "Overlay Mixer", moves the renderer's upstream output onto the stage's

@@ -39,8 +39,12 @@ inline constexpr HResult NoRenderer = static_cast<HResult>(0x80040218);
 }  // namespace result
 
 // Negative codes are failures; zero and positive codes are successes (positive ones with a remark).
-constexpr bool Failed(HResult code) { return code < 0; }
-constexpr bool Succeeded(HResult code) { return code >= 0; }
+constexpr bool Failed(HResult code) {
+    return code < 0;
+}
+constexpr bool Succeeded(HResult code) {
+    return code >= 0;
+}
 
 // The text for a code; codes outside the table get a generic text for their kind.
 std::string ResultText(HResult code);

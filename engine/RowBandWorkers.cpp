@@ -5,49 +5,49 @@
 namespace engine {
 
 RowBandWorkers::RowBandWorkers(unsigned bands) : bands_(std::max(1u, bands)) {
-  for (unsigned band = 1; band < bands_; ++band) threads_.emplace_back([this, band] { Serve(band); });
+    for (unsigned band = 1; band < bands_; ++band) threads_.emplace_back([this, band] { Serve(band); });
 }
 
 RowBandWorkers::~RowBandWorkers() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  started_.notify_all();
-  for (auto& thread : threads_) thread.join();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    started_.notify_all();
+    for (auto& thread : threads_) thread.join();
 }
 
 void RowBandWorkers::Run(const std::function<void(unsigned band)>& work) {
-  if (bands_ == 1) {
+    if (bands_ == 1) {
+        work(0);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        work_ = &work;
+        pending_ = bands_ - 1;
+        ++round_;
+    }
+    started_.notify_all();
     work(0);
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    work_ = &work;
-    pending_ = bands_ - 1;
-    ++round_;
-  }
-  started_.notify_all();
-  work(0);
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return pending_ == 0; });
-  work_ = nullptr;
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return pending_ == 0; });
+    work_ = nullptr;
 }
 
 void RowBandWorkers::Serve(unsigned band) {
-  std::uint64_t seen = 0;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    started_.wait(lock, [&] { return stopping_ || round_ != seen; });
-    if (stopping_) return;
-    seen = round_;
-    const auto* work = work_;
-    lock.unlock();
-    (*work)(band);
-    lock.lock();
-    if (--pending_ == 0) finished_.notify_one();
-  }
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        started_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+        const auto* work = work_;
+        lock.unlock();
+        (*work)(band);
+        lock.lock();
+        if (--pending_ == 0) finished_.notify_one();
+    }
 }
 
 }  // namespace engine

@@ -18,8 +18,8 @@ StreamKind KindOfPad(GstPad* pad);
 bool MarkedDefault(GstPad* pad);
 
 struct StreamOffer {
-  StreamKind kind;
-  bool markedDefault;
+    StreamKind kind;
+    bool markedDefault;
 };
 
 // The streams of one kind in the order they are tried for its branch: audio marked default first,
@@ -27,10 +27,10 @@ struct StreamOffer {
 std::vector<std::size_t> BranchCandidates(const std::vector<StreamOffer>& offers, StreamKind kind);
 
 struct RenderTally {
-  bool videoRendered = false;
-  bool audioRendered = false;
-  bool videoUndecodable = false;  // a video stream came that could not be decoded or linked
-  bool audioUndecodable = false;
+    bool videoRendered = false;
+    bool audioRendered = false;
+    bool videoUndecodable = false;  // a video stream came that could not be decoded or linked
+    bool audioUndecodable = false;
 };
 
 // 0 when what could be played is all there is to play; a kind left out means the file is not played;

@@ -9,11 +9,11 @@ namespace engine {
 enum class InsertionFault { None, Make, Add, ConnectInput, ConnectOutput, LinkReports };
 
 struct EngineSeams {
-  bool frameGrabberHidden = false;    // the tap's filter counts as not installed
-  std::string forcedVideoSink;        // "gl" or "x11" decides the sink alone; anything else leaves it to the display
-  InsertionFault overlayFault = InsertionFault::None;
-  bool reportRenderCounts = false;    // one line of the renderer's counts to stderr at each stop: for measuring
-  bool initFails = false;             // the engine's start-up fails as a failed GStreamer initialisation would
+    bool frameGrabberHidden = false;  // the tap's filter counts as not installed
+    std::string forcedVideoSink;      // "gl" or "x11" decides the sink alone; anything else leaves it to the display
+    InsertionFault overlayFault = InsertionFault::None;
+    bool reportRenderCounts = false;  // one line of the renderer's counts to stderr at each stop: for measuring
+    bool initFails = false;           // the engine's start-up fails as a failed GStreamer initialisation would
 };
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 namespace engine {
 
 enum class VideoSinkKind {
-  Gl,   // glimagesink: GL on real hardware scales for free and has a colour balance
-  X11,  // our libyuv scaler ! ximagesink: the CPU scales at window size
+    Gl,   // glimagesink: GL on real hardware scales for free and has a colour balance
+    X11,  // our libyuv scaler ! ximagesink: the CPU scales at window size
 };
 
 // glRenderer is the GL renderer string of the display ("" when no GL context could be made);

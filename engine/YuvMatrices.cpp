@@ -14,39 +14,39 @@ namespace {
 // kept 9 of blue. Its x86 rows take the exact weight (an unsigned byte); measured within 1 of the exact
 // conversion over the whole YUV cube. The full-range tables are below the bound and right as they are.
 libyuv::YuvConstants WithExactBlue(const libyuv::YuvConstants& rounded, double kb) {
-  libyuv::YuvConstants exact = rounded;
+    libyuv::YuvConstants exact = rounded;
 #if defined(__x86_64__) || defined(__i386__)
-  const auto weight = static_cast<std::uint8_t>(std::lround(2.0 * (1.0 - kb) * 255.0 / 224.0 * 64.0));
-  for (std::size_t i = 0; i < sizeof exact.kUVToB; ++i)
-    if (exact.kUVToB[i] != 0) exact.kUVToB[i] = weight;
+    const auto weight = static_cast<std::uint8_t>(std::lround(2.0 * (1.0 - kb) * 255.0 / 224.0 * 64.0));
+    for (std::size_t i = 0; i < sizeof exact.kUVToB; ++i)
+        if (exact.kUVToB[i] != 0) exact.kUVToB[i] = weight;
 #else
-  (void)kb;
+    (void)kb;
 #endif
-  return exact;
+    return exact;
 }
 
 }  // namespace
 
 const libyuv::YuvConstants* YuvMatrixOf(const GstVideoInfo& info) {
-  static const libyuv::YuvConstants bt601 = WithExactBlue(libyuv::kYuvI601Constants, 0.114);
-  static const libyuv::YuvConstants bt709 = WithExactBlue(libyuv::kYuvH709Constants, 0.0722);
-  static const libyuv::YuvConstants bt2020 = WithExactBlue(libyuv::kYuv2020Constants, 0.0593);
+    static const libyuv::YuvConstants bt601 = WithExactBlue(libyuv::kYuvI601Constants, 0.114);
+    static const libyuv::YuvConstants bt709 = WithExactBlue(libyuv::kYuvH709Constants, 0.0722);
+    static const libyuv::YuvConstants bt2020 = WithExactBlue(libyuv::kYuv2020Constants, 0.0593);
 
-  const bool full = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
-  GstVideoColorMatrix matrix = info.colorimetry.matrix;
-  if (matrix == GST_VIDEO_COLOR_MATRIX_UNKNOWN || matrix == GST_VIDEO_COLOR_MATRIX_RGB)
-    matrix = GST_VIDEO_INFO_HEIGHT(&info) >= 720 ? GST_VIDEO_COLOR_MATRIX_BT709 : GST_VIDEO_COLOR_MATRIX_BT601;
-  switch (matrix) {
-    // SMPTE 240M's weights are within a step of BT.709's.
-    case GST_VIDEO_COLOR_MATRIX_BT709:
-    case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
-      return full ? &libyuv::kYuvF709Constants : &bt709;
-    case GST_VIDEO_COLOR_MATRIX_BT2020:
-      return full ? &libyuv::kYuvV2020Constants : &bt2020;
-    // FCC's are within a step of BT.601's.
-    default:
-      return full ? &libyuv::kYuvJPEGConstants : &bt601;
-  }
+    const bool full = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+    GstVideoColorMatrix matrix = info.colorimetry.matrix;
+    if (matrix == GST_VIDEO_COLOR_MATRIX_UNKNOWN || matrix == GST_VIDEO_COLOR_MATRIX_RGB)
+        matrix = GST_VIDEO_INFO_HEIGHT(&info) >= 720 ? GST_VIDEO_COLOR_MATRIX_BT709 : GST_VIDEO_COLOR_MATRIX_BT601;
+    switch (matrix) {
+        // SMPTE 240M's weights are within a step of BT.709's.
+        case GST_VIDEO_COLOR_MATRIX_BT709:
+        case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
+            return full ? &libyuv::kYuvF709Constants : &bt709;
+        case GST_VIDEO_COLOR_MATRIX_BT2020:
+            return full ? &libyuv::kYuvV2020Constants : &bt2020;
+        // FCC's are within a step of BT.601's.
+        default:
+            return full ? &libyuv::kYuvJPEGConstants : &bt601;
+    }
 }
 
 }  // namespace engine

@@ -16,20 +16,20 @@
 namespace {
 
 struct BivoraYuvToBgr {
-  GstVideoFilter parent;
-  const libyuv::YuvConstants* matrix;
-  engine::RowBandWorkers* workers;
+    GstVideoFilter parent;
+    const libyuv::YuvConstants* matrix;
+    engine::RowBandWorkers* workers;
 };
 
 struct BivoraYuvToBgrClass {
-  GstVideoFilterClass parent_class;
+    GstVideoFilterClass parent_class;
 };
 
 #define BIVORA_YUV_FORMATS "{ I420, YV12, NV12, NV21, Y42B, Y444 }"
 
 // The templates are the contract: the 8-bit layouts libyuv converts with a chosen matrix, in system memory.
-GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-                                                             GST_STATIC_CAPS("video/x-raw, format=(string)" BIVORA_YUV_FORMATS));
+GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
+    "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)" BIVORA_YUV_FORMATS));
 GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)BGR"));
 
@@ -43,140 +43,141 @@ G_DEFINE_TYPE(BivoraYuvToBgr, bivora_yuv_to_bgr, GST_TYPE_VIDEO_FILTER)
 
 namespace {
 
-BivoraYuvToBgr* Self(gpointer object) { return reinterpret_cast<BivoraYuvToBgr*>(object); }
+BivoraYuvToBgr* Self(gpointer object) {
+    return reinterpret_cast<BivoraYuvToBgr*>(object);
+}
 
 // The same caps with the other side's formats. The colour description belongs to the YUV side only: what it
 // said is spent in the conversion, and BGR carries sRGB's.
 GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* caps, GstCaps* filter) {
-  GstCaps* result = gst_caps_new_empty();
-  for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-    GstStructure* format = gst_structure_copy(gst_caps_get_structure(caps, i));
-    gst_structure_remove_fields(format, "format", "colorimetry", "chroma-site", nullptr);
-    if (direction == GST_PAD_SINK) {
-      gst_structure_set(format, "format", G_TYPE_STRING, "BGR", nullptr);
-    } else {
-      GValue formats = G_VALUE_INIT;
-      gst_value_deserialize(g_value_init(&formats, GST_TYPE_LIST), BIVORA_YUV_FORMATS);
-      gst_structure_take_value(format, "format", &formats);
+    GstCaps* result = gst_caps_new_empty();
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        GstStructure* format = gst_structure_copy(gst_caps_get_structure(caps, i));
+        gst_structure_remove_fields(format, "format", "colorimetry", "chroma-site", nullptr);
+        if (direction == GST_PAD_SINK) {
+            gst_structure_set(format, "format", G_TYPE_STRING, "BGR", nullptr);
+        } else {
+            GValue formats = G_VALUE_INIT;
+            gst_value_deserialize(g_value_init(&formats, GST_TYPE_LIST), BIVORA_YUV_FORMATS);
+            gst_structure_take_value(format, "format", &formats);
+        }
+        result = gst_caps_merge_structure_full(result, format, gst_caps_features_copy(gst_caps_get_features(caps, i)));
     }
-    result = gst_caps_merge_structure_full(result, format,
-                                           gst_caps_features_copy(gst_caps_get_features(caps, i)));
-  }
-  if (!filter) return result;
-  GstCaps* narrowed = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
-  gst_caps_unref(result);
-  return narrowed;
+    if (!filter) return result;
+    GstCaps* narrowed = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
+    gst_caps_unref(result);
+    return narrowed;
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
-  auto* self = Self(filter);
-  self->matrix = engine::YuvMatrixOf(*in);
-  const int height = GST_VIDEO_INFO_HEIGHT(in);
-  const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
-  const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
-  if (!self->workers || self->workers->Bands() != bands) {
-    delete self->workers;
-    self->workers = new engine::RowBandWorkers(bands);
-  }
-  return TRUE;
+    auto* self = Self(filter);
+    self->matrix = engine::YuvMatrixOf(*in);
+    const int height = GST_VIDEO_INFO_HEIGHT(in);
+    const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
+    const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
+    if (!self->workers || self->workers->Bands() != bands) {
+        delete self->workers;
+        self->workers = new engine::RowBandWorkers(bands);
+    }
+    return TRUE;
 }
 
 const guint8* Row(const GstVideoFrame* frame, int component, int row) {
-  const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
-  return static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
-         std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component);
+    const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
+    return static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
+           std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component);
 }
 
 // Rows first to first + rows of in into the same rows of out; first is even where chroma has half the rows.
 void ConvertRows(const GstVideoFrame* in, GstVideoFrame* out, const libyuv::YuvConstants* matrix, int first, int rows) {
-  const int width = GST_VIDEO_FRAME_WIDTH(in);
-  const int yStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_Y);
-  const int uStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_U);
-  const int vStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_V);
-  const int bgrStride = GST_VIDEO_FRAME_PLANE_STRIDE(out, 0);
-  auto* bgr = static_cast<guint8*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0)) + std::ptrdiff_t(first) * bgrStride;
-  const guint8* y = Row(in, GST_VIDEO_COMP_Y, first);
-  const guint8* u = Row(in, GST_VIDEO_COMP_U, first);
-  const guint8* v = Row(in, GST_VIDEO_COMP_V, first);
-  switch (GST_VIDEO_FRAME_FORMAT(in)) {
-    case GST_VIDEO_FORMAT_I420:
-    case GST_VIDEO_FORMAT_YV12:
-      libyuv::I420ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-      break;
-    case GST_VIDEO_FORMAT_Y42B:
-      libyuv::I422ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-      break;
-    case GST_VIDEO_FORMAT_Y444:
-      libyuv::I444ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-      break;
-    case GST_VIDEO_FORMAT_NV12:
-      libyuv::NV12ToRGB24Matrix(y, yStride, u, uStride, bgr, bgrStride, matrix, width, rows);
-      break;
-    case GST_VIDEO_FORMAT_NV21:
-      libyuv::NV21ToRGB24Matrix(y, yStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-      break;
-    default:
-      break;
-  }
+    const int width = GST_VIDEO_FRAME_WIDTH(in);
+    const int yStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_Y);
+    const int uStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_U);
+    const int vStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_V);
+    const int bgrStride = GST_VIDEO_FRAME_PLANE_STRIDE(out, 0);
+    auto* bgr = static_cast<guint8*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0)) + std::ptrdiff_t(first) * bgrStride;
+    const guint8* y = Row(in, GST_VIDEO_COMP_Y, first);
+    const guint8* u = Row(in, GST_VIDEO_COMP_U, first);
+    const guint8* v = Row(in, GST_VIDEO_COMP_V, first);
+    switch (GST_VIDEO_FRAME_FORMAT(in)) {
+        case GST_VIDEO_FORMAT_I420:
+        case GST_VIDEO_FORMAT_YV12:
+            libyuv::I420ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
+            break;
+        case GST_VIDEO_FORMAT_Y42B:
+            libyuv::I422ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
+            break;
+        case GST_VIDEO_FORMAT_Y444:
+            libyuv::I444ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
+            break;
+        case GST_VIDEO_FORMAT_NV12:
+            libyuv::NV12ToRGB24Matrix(y, yStride, u, uStride, bgr, bgrStride, matrix, width, rows);
+            break;
+        case GST_VIDEO_FORMAT_NV21:
+            libyuv::NV21ToRGB24Matrix(y, yStride, v, vStride, bgr, bgrStride, matrix, width, rows);
+            break;
+        default:
+            break;
+    }
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-  auto* self = Self(filter);
-  const int height = GST_VIDEO_FRAME_HEIGHT(in);
-  if (GST_VIDEO_FRAME_WIDTH(in) <= 0 || height <= 0) return GST_FLOW_OK;
-  const unsigned bands = self->workers->Bands();
-  // Bands start on even rows, so a 4:2:0 band never begins half-way through a chroma row.
-  const int bandRows = (height / int(bands) + 1) & ~1;
-  self->workers->Run([&](unsigned band) {
-    const int first = std::min(height, int(band) * bandRows);
-    const int last = band + 1 == bands ? height : std::min(height, first + bandRows);
-    if (last > first) ConvertRows(in, out, self->matrix, first, last - first);
-  });
-  return GST_FLOW_OK;
+    auto* self = Self(filter);
+    const int height = GST_VIDEO_FRAME_HEIGHT(in);
+    if (GST_VIDEO_FRAME_WIDTH(in) <= 0 || height <= 0) return GST_FLOW_OK;
+    const unsigned bands = self->workers->Bands();
+    // Bands start on even rows, so a 4:2:0 band never begins half-way through a chroma row.
+    const int bandRows = (height / int(bands) + 1) & ~1;
+    self->workers->Run([&](unsigned band) {
+        const int first = std::min(height, int(band) * bandRows);
+        const int last = band + 1 == bands ? height : std::min(height, first + bandRows);
+        if (last > first) ConvertRows(in, out, self->matrix, first, last - first);
+    });
+    return GST_FLOW_OK;
 }
 
 gboolean Stop(GstBaseTransform* transform) {
-  auto* self = Self(transform);
-  delete self->workers;
-  self->workers = nullptr;
-  return TRUE;
+    auto* self = Self(transform);
+    delete self->workers;
+    self->workers = nullptr;
+    return TRUE;
 }
 
 void Finalize(GObject* object) {
-  delete Self(object)->workers;
-  G_OBJECT_CLASS(bivora_yuv_to_bgr_parent_class)->finalize(object);
+    delete Self(object)->workers;
+    G_OBJECT_CLASS(bivora_yuv_to_bgr_parent_class)->finalize(object);
 }
 
 }  // namespace
 
 static void bivora_yuv_to_bgr_class_init(BivoraYuvToBgrClass* klass) {
-  G_OBJECT_CLASS(klass)->finalize = Finalize;
-  auto* element = GST_ELEMENT_CLASS(klass);
-  gst_element_class_add_static_pad_template(element, &sink_template);
-  gst_element_class_add_static_pad_template(element, &src_template);
-  gst_element_class_set_static_metadata(element, "YUV to BGR", "Filter/Converter/Video",
-                                        "Converts 8-bit YUV to packed BGR with the stream's colour matrix and range",
-                                        "BivoraMediaPlayer");
-  auto* transform = GST_BASE_TRANSFORM_CLASS(klass);
-  transform->transform_caps = TransformCaps;
-  transform->passthrough_on_same_caps = FALSE;
-  transform->stop = Stop;
-  auto* video = GST_VIDEO_FILTER_CLASS(klass);
-  video->set_info = SetInfo;
-  video->transform_frame = TransformFrame;
+    G_OBJECT_CLASS(klass)->finalize = Finalize;
+    auto* element = GST_ELEMENT_CLASS(klass);
+    gst_element_class_add_static_pad_template(element, &sink_template);
+    gst_element_class_add_static_pad_template(element, &src_template);
+    gst_element_class_set_static_metadata(element, "YUV to BGR", "Filter/Converter/Video",
+                                          "Converts 8-bit YUV to packed BGR with the stream's colour matrix and range",
+                                          "BivoraMediaPlayer");
+    auto* transform = GST_BASE_TRANSFORM_CLASS(klass);
+    transform->transform_caps = TransformCaps;
+    transform->passthrough_on_same_caps = FALSE;
+    transform->stop = Stop;
+    auto* video = GST_VIDEO_FILTER_CLASS(klass);
+    video->set_info = SetInfo;
+    video->transform_frame = TransformFrame;
 }
 
 static void bivora_yuv_to_bgr_init(BivoraYuvToBgr* self) {
-  self->matrix = &libyuv::kYuvI601Constants;
-  self->workers = nullptr;
+    self->matrix = &libyuv::kYuvI601Constants;
+    self->workers = nullptr;
 }
 
 namespace engine {
 
 void RegisterYuvToBgrElement() {
-  static const bool registered =
-      gst_element_register(nullptr, kYuvToBgrFactory, GST_RANK_NONE, bivora_yuv_to_bgr_get_type());
-  (void)registered;
+    static const bool registered =
+        gst_element_register(nullptr, kYuvToBgrFactory, GST_RANK_NONE, bivora_yuv_to_bgr_get_type());
+    (void)registered;
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-bool Eligible(unsigned char c) { return std::isalnum(c) != 0; }
+bool Eligible(unsigned char c) {
+    return std::isalnum(c) != 0;
+}
 
 std::string Escaped(const std::string& caption, std::size_t marked) {
     std::string result;
@@ -18,7 +20,7 @@ std::string Escaped(const std::string& caption, std::size_t marked) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> AssignAccessLetters(const std::vector<std::string>& captions) {
     std::set<int> used;
@@ -39,4 +41,4 @@ std::vector<std::string> AssignAccessLetters(const std::vector<std::string>& cap
     return result;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -11,4 +11,4 @@ namespace platform {
 // whose letters are all taken gets none. Separators ("-") are left alone.
 std::vector<std::string> AssignAccessLetters(const std::vector<std::string>& captions);
 
-} // namespace platform
+}  // namespace platform

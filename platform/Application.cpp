@@ -18,7 +18,9 @@ TApplication::~TApplication() {
     while (!forms_.empty()) forms_.pop_back();
 }
 
-TApplication& TApplication::Current() { return *static_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication& TApplication::Current() {
+    return *static_cast<TApplication*>(QCoreApplication::instance());
+}
 
 TForm* TApplication::FindForm(const std::string& name) const {
     for (const auto& form : forms_)
@@ -67,7 +69,9 @@ QMargins TApplication::WindowFrame() {
 
 // exit(), not quit(): Qt 6's quit first asks every window to close, which would run the main
 // form's close handler a second time.
-void TApplication::Terminate() { exit(0); }
+void TApplication::Terminate() {
+    exit(0);
+}
 
 void TApplication::HandleException(const std::exception& error) noexcept {
     try {
@@ -80,8 +84,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
 void TApplication::HandleUnknownException() noexcept {
     try {
         ShowExceptionBox("An unknown error occurred");
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TApplication::Trace(std::string_view line) {
@@ -98,4 +101,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
-} // namespace platform
+}  // namespace platform

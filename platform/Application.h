@@ -97,4 +97,4 @@ private:
     std::ofstream trace_;
 };
 
-} // namespace platform
+}  // namespace platform

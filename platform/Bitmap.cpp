@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 // Far beyond any frame (8K is 100 MB); a header claiming more is taken as broken.
 constexpr std::size_t kLargestImage = std::size_t(1) << 30;
-} // namespace
+}  // namespace
 
 std::size_t Bitmap::RowLength(int width, int bitCount) {
     return ((std::size_t(bitCount) * std::size_t(width) + 31) / 32) * 4;
@@ -42,4 +42,4 @@ std::unique_ptr<Bitmap> Bitmap::CreateFrom(int width, int height, int bitCount, 
     return std::unique_ptr<Bitmap>(new Bitmap(width, height, stride, std::move(recycled)));
 }
 
-} // namespace platform
+}  // namespace platform

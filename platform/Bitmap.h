@@ -1,4 +1,5 @@
-// A device-independent bitmap: 24-bit blue-green-red pixels in rows padded to 4 bytes, bottom-up unless the height is negative.
+// A device-independent bitmap: 24-bit blue-green-red pixels in rows padded to 4 bytes, bottom-up unless the height is
+// negative.
 #pragma once
 
 #include <cstddef>
@@ -49,4 +50,4 @@ private:
     PixelStorage storage_;
 };
 
-} // namespace platform
+}  // namespace platform

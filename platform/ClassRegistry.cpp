@@ -10,4 +10,4 @@ std::unique_ptr<TComponent> ClassRegistry::Create(const std::string& className, 
     return found->second(owner);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -27,4 +27,4 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -4,10 +4,12 @@
 
 namespace platform {
 
-bool TComponent::SetProperty(const LayoutProperty&, LayoutBinder&) { return false; }
+bool TComponent::SetProperty(const LayoutProperty&, LayoutBinder&) {
+    return false;
+}
 
 void TComponent::InsertChild(TComponent& child) {
     throw ELayoutError(child.Name() + " cannot be placed inside " + name_);
 }
 
-} // namespace platform
+}  // namespace platform

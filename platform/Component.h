@@ -39,4 +39,4 @@ private:
     std::string name_;
 };
 
-} // namespace platform
+}  // namespace platform

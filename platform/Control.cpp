@@ -50,11 +50,16 @@ bool TControl::SetProperty(const LayoutProperty& property, LayoutBinder& binder)
         palette.setColor(QPalette::Window, QColor::fromRgb(ColorValue(property)));
         widget_->setPalette(palette);
         widget_->setAutoFillBackground(true);
-    } else if (name == "Hint") hint_ = StringValue(property);
-    else if (name == "ShowHint") showHint_ = BoolValue(property);
-    else if (name == "ParentShowHint") parentShowHint_ = BoolValue(property);
-    else if (name == "PopupMenu") binder.Reference<TPopupMenu>(property, [this](TPopupMenu& menu) { popupMenu_ = &menu; });
-    else return false;
+    } else if (name == "Hint")
+        hint_ = StringValue(property);
+    else if (name == "ShowHint")
+        showHint_ = BoolValue(property);
+    else if (name == "ParentShowHint")
+        parentShowHint_ = BoolValue(property);
+    else if (name == "PopupMenu")
+        binder.Reference<TPopupMenu>(property, [this](TPopupMenu& menu) { popupMenu_ = &menu; });
+    else
+        return false;
     return true;
 }
 
@@ -76,4 +81,4 @@ bool TControl::PopupAtCentre() {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

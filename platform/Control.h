@@ -46,4 +46,4 @@ private:
     bool parentShowHint_ = true;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -49,9 +49,11 @@ private:
     int width_;
 };
 
-} // namespace
+}  // namespace
 
-QWidget* DialogOwner() { return TApplication::Current().ActiveFormWindow(); }
+QWidget* DialogOwner() {
+    return TApplication::Current().ActiveFormWindow();
+}
 
 void MakeDialogOf(QDialog& dialog, QWidget* owner) {
     if (owner) {
@@ -64,4 +66,4 @@ void MakeDialogOf(QDialog& dialog, QWidget* owner) {
     dialog.installEventFilter(new DialogKeeper(dialog, CaptionWidth(dialog.windowTitle())));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -16,4 +16,4 @@ QWidget* DialogOwner();
 // out of it.
 void MakeDialogOf(QDialog& dialog, QWidget* owner);
 
-} // namespace platform
+}  // namespace platform

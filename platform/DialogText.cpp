@@ -17,8 +17,8 @@ std::vector<std::string> SplitParagraphs(const std::string& message) {
     return paragraphs;
 }
 
-void WrapParagraph(const std::string& paragraph, int maxWidth,
-                   const std::function<int(const std::string&)>& width, std::vector<std::string>& lines) {
+void WrapParagraph(const std::string& paragraph, int maxWidth, const std::function<int(const std::string&)>& width,
+                   std::vector<std::string>& lines) {
     std::string line;
     std::size_t pos = 0;
     bool any = false;
@@ -39,7 +39,7 @@ void WrapParagraph(const std::string& paragraph, int maxWidth,
     lines.push_back(line);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> BreakMessageLines(const std::string& message, int maxWidth,
                                            const std::function<int(const std::string&)>& width) {
@@ -54,4 +54,4 @@ std::string ExceptionBoxText(const std::string& message) {
     return message;
 }
 
-} // namespace platform
+}  // namespace platform

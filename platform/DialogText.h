@@ -17,4 +17,4 @@ std::vector<std::string> BreakMessageLines(const std::string& message, int maxWi
 // after the full stop.
 std::string ExceptionBoxText(const std::string& message);
 
-} // namespace platform
+}  // namespace platform

@@ -34,9 +34,12 @@ void TraceDialog(const char* kind, const std::string& caption, const std::string
     if (!app.Tracing()) return;
     std::string escaped;
     for (char c : text) {
-        if (c == '\n') escaped += "\\n";
-        else if (c == '\r') escaped += "\\r";
-        else escaped += c;
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else
+            escaped += c;
     }
     app.Trace(std::string("dialog ") + kind + " caption=" + caption + " text=" + escaped);
 }
@@ -72,13 +75,15 @@ void RunPlainBox(const char* kind, const std::string& caption, const std::string
     dialog.exec();  // Escape rejects: OK is both default and cancel
 }
 
-} // namespace
+}  // namespace
 
 void ShowInformation(const std::string& message) {
     RunPlainBox("information", TApplication::Current().Title(), message);
 }
 
-void ShowMessageBox(const std::string& caption, const std::string& message) { RunPlainBox("message", caption, message); }
+void ShowMessageBox(const std::string& caption, const std::string& message) {
+    RunPlainBox("message", caption, message);
+}
 
 bool ShowConfirmation(const std::string& message) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(message));
@@ -114,4 +119,4 @@ void ShowApplicationError(const std::string& message) {
     box.exec();
 }
 
-} // namespace platform
+}  // namespace platform

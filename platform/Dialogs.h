@@ -20,4 +20,4 @@ void ShowApplicationError(const std::string& message);
 // A plain box with a caption of the caller's choosing, no icon, one OK button.
 void ShowMessageBox(const std::string& caption, const std::string& message);
 
-} // namespace platform
+}  // namespace platform

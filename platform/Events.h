@@ -12,4 +12,4 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
-} // namespace platform
+}  // namespace platform

@@ -9,8 +9,7 @@ namespace platform {
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message,
-                       std::source_location where = std::source_location::current())
+    explicit Exception(const std::string& message, std::source_location where = std::source_location::current())
         : std::runtime_error(message), where_(where) {}
 
     const std::source_location& Where() const { return where_; }
@@ -31,4 +30,4 @@ public:
     using Exception::Exception;
 };
 
-} // namespace platform
+}  // namespace platform

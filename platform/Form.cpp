@@ -23,7 +23,7 @@ namespace {
 // How long the frame must rest after its last move before it snaps: longer than the gap between the
 // moves of a drag, short enough not to be seen.
 constexpr int kSnapDelayMilliseconds = 40;
-} // namespace
+}  // namespace
 
 TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
     window_ = std::make_unique<FormWindow>(FormWindow::Callbacks{
@@ -50,7 +50,9 @@ TForm::~TForm() {
     while (!components_.empty()) components_.pop_back();
 }
 
-QWidget& TForm::Window() { return *window_; }
+QWidget& TForm::Window() {
+    return *window_;
+}
 
 void TForm::Load() {
     QFile file(QString::fromStdString(LayoutResource()));
@@ -114,10 +116,8 @@ bool TForm::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
         {"Top", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.top = IntValue(p); }},
         {"Width", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.width = IntValue(p); }},
         {"Height", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.bounds_.height = IntValue(p); }},
-        {"Caption",
-         [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
-             f.window_->setWindowTitle(QString::fromStdString(StringValue(p)));
-         }},
+        {"Caption", [](TForm& f, const LayoutProperty& p,
+                       LayoutBinder&) { f.window_->setWindowTitle(QString::fromStdString(StringValue(p))); }},
         {"Color",
          [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
              QPalette palette = f.window_->palette();
@@ -129,10 +129,8 @@ bool TForm::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
         {"ShowHint", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.showHint_ = BoolValue(p); }},
         {"ScreenSnap", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.screenSnap_ = BoolValue(p); }},
         {"SnapBuffer", [](TForm& f, const LayoutProperty& p, LayoutBinder&) { f.snapBuffer_ = IntValue(p); }},
-        {"OnShow",
-         [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onShow_ = b.Handler<TNotifyEvent>(p); }},
-        {"OnClose",
-         [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onClose_ = b.Handler<TCloseEvent>(p); }},
+        {"OnShow", [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onShow_ = b.Handler<TNotifyEvent>(p); }},
+        {"OnClose", [](TForm& f, const LayoutProperty& p, LayoutBinder& b) { f.onClose_ = b.Handler<TCloseEvent>(p); }},
         {"Font.Name",
          [](TForm& f, const LayoutProperty& p, LayoutBinder&) {
              QFont font = f.window_->font();
@@ -175,7 +173,9 @@ void TForm::InsertChild(TComponent& child) {
     // Non-visual components (menus, dialogs, media components) belong to the form only.
 }
 
-void TForm::CreateHandle() { ApplyGeometry(); }
+void TForm::CreateHandle() {
+    ApplyGeometry();
+}
 
 void TForm::Show() {
     if (window_->isVisible()) {
@@ -193,7 +193,9 @@ void TForm::Show() {
     window_->activateWindow();
 }
 
-void TForm::Hide() { window_->hide(); }
+void TForm::Hide() {
+    window_->hide();
+}
 
 void TForm::Minimize() {
     if (window_->isVisible() && !Minimized()) window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
@@ -203,21 +205,28 @@ void TForm::Restore() {
     if (window_->isVisible() && Minimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
 }
 
-bool TForm::Minimized() const { return window_->windowState() & Qt::WindowMinimized; }
+bool TForm::Minimized() const {
+    return window_->windowState() & Qt::WindowMinimized;
+}
 
 bool TForm::NormalState() const {
     return !(window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-bool TForm::Visible() const { return window_->isVisible(); }
+bool TForm::Visible() const {
+    return window_->isVisible();
+}
 
 void TForm::Close() {
     TCloseAction action = this == application_.MainForm() ? TCloseAction::caFree : TCloseAction::caHide;
     if (onClose_) onClose_(this, action);
     if (action == TCloseAction::caNone) return;
-    if (this == application_.MainForm()) application_.Terminate();
-    else if (action == TCloseAction::caMinimize) window_->showMinimized();
-    else Hide();
+    if (this == application_.MainForm())
+        application_.Terminate();
+    else if (action == TCloseAction::caMinimize)
+        window_->showMinimized();
+    else
+        Hide();
 }
 
 Rect TForm::BoundsRect() const {
@@ -293,4 +302,4 @@ void TForm::OpenMenuFromKeyboard() {
         if (control->PopupAtCentre()) return;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -115,4 +115,4 @@ private:
     TCloseEvent onClose_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -33,8 +33,8 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
-    bool menuKey = event->key() == Qt::Key_Menu ||
-                   (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (!menuKey || !callbacks_.menuKey) return QWidget::keyPressEvent(event);
     event->accept();
     callbacks_.menuKey();
@@ -63,4 +63,4 @@ void FormWindow::CheckFrame() {
     if (callbacks_.frameKnown) callbacks_.frameKnown();
 }
 
-} // namespace platform
+}  // namespace platform

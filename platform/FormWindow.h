@@ -11,8 +11,8 @@ class FormWindow : public QWidget {
 public:
     struct Callbacks {
         std::function<void()> closeRequested;
-        std::function<void()> moved;    // the frame moved (by the user, the window manager or us)
-        std::function<void()> resized;  // the client area changed size
+        std::function<void()> moved;       // the frame moved (by the user, the window manager or us)
+        std::function<void()> resized;     // the client area changed size
         std::function<void()> frameKnown;  // the window manager's frame margins became known or changed
         std::function<void()> menuKey;     // the Menu key or Shift+F10, which no child took
         std::function<void(Qt::WindowStates previous)> stateChanged;  // minimised, maximised, restored...
@@ -39,4 +39,4 @@ private:
     QMargins knownMargins_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -46,7 +46,7 @@ std::optional<QMargins> WaitForExtents(xcb_connection_t* connection, xcb_window_
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QMargins> ProbeFrameExtents() {
     xcb_connection_t* connection = X11Connection();
@@ -67,7 +67,8 @@ std::optional<QMargins> ProbeFrameExtents() {
     message.format = 32;
     message.window = probe;
     message.type = request;
-    xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
     std::optional<QMargins> answer = WaitForExtents(connection, probe, extents);
@@ -76,4 +77,4 @@ std::optional<QMargins> ProbeFrameExtents() {
     return answer;
 }
 
-} // namespace platform
+}  // namespace platform

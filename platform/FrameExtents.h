@@ -11,4 +11,4 @@ namespace platform {
 // nullopt when none comes: no window manager, one that does not offer the request, not on X11.
 std::optional<QMargins> ProbeFrameExtents();
 
-} // namespace platform
+}  // namespace platform

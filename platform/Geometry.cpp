@@ -24,4 +24,4 @@ Point SnapToWorkArea(const Rect& window, const Rect& workArea, int distance) {
     return result;
 }
 
-} // namespace platform
+}  // namespace platform

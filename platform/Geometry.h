@@ -27,4 +27,4 @@ Point FitToMonitor(const Rect& window, const Rect& monitor);
 // right and bottom edges win over left and top.
 Point SnapToWorkArea(const Rect& window, const Rect& workArea, int distance = 10);
 
-} // namespace platform
+}  // namespace platform

@@ -26,7 +26,7 @@ QString ProbePath() {
     return QFileInfo(installed).isExecutable() ? installed : binary.filePath(kGlProbeName);
 }
 
-} // namespace
+}  // namespace
 
 GlRendererProbe::GlRendererProbe() = default;
 
@@ -75,4 +75,4 @@ std::string GlRendererNameHere() {
     return renderer;
 }
 
-} // namespace platform
+}  // namespace platform

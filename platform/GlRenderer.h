@@ -36,4 +36,4 @@ std::string GlRendererNameHere();
 // The helper's file name.
 inline constexpr const char* kGlProbeName = "bivora-gl-probe";
 
-} // namespace platform
+}  // namespace platform

@@ -31,20 +31,28 @@ constexpr IgnoredProperty kIgnored[] = {
      "the surface never raises it, and the main window's handler for it does nothing"},
 };
 
-} // namespace
+}  // namespace
 
 bool ReadIgnoredProperty(const std::string& className, const LayoutProperty& property, const LayoutBinder& binder) {
     for (const IgnoredProperty& ignored : kIgnored) {
         if (ignored.className != className || ignored.name != property.name) continue;
         switch (ignored.kind) {
-        case ValueKind::Bool: BoolValue(property); break;
-        case ValueKind::Int: IntValue(property); break;
-        case ValueKind::String: StringValue(property); break;
-        case ValueKind::Handler: binder.CheckHandlerExists(property); break;
+            case ValueKind::Bool:
+                BoolValue(property);
+                break;
+            case ValueKind::Int:
+                IntValue(property);
+                break;
+            case ValueKind::String:
+                StringValue(property);
+                break;
+            case ValueKind::Handler:
+                binder.CheckHandlerExists(property);
+                break;
         }
         return true;
     }
     return false;
 }
 
-} // namespace platform
+}  // namespace platform

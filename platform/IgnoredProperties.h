@@ -12,4 +12,4 @@ struct LayoutProperty;
 // so that a layout that names it wrongly fails as any other would.
 bool ReadIgnoredProperty(const std::string& className, const LayoutProperty& property, const LayoutBinder& binder);
 
-} // namespace platform
+}  // namespace platform

@@ -8,15 +8,23 @@ namespace platform {
 TImage::TImage(TComponent* owner)
     : TControl(owner, std::make_unique<PictureView>()), view_(static_cast<PictureView&>(Widget())) {}
 
-TPicture& TImage::Picture() { return view_.Picture(); }
+TPicture& TImage::Picture() {
+    return view_.Picture();
+}
 
-std::recursive_mutex& TImage::PictureLock() { return view_.Picture().Lock(); }
+std::recursive_mutex& TImage::PictureLock() {
+    return view_.Picture().Lock();
+}
 
 bool TImage::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
-    if (property.name == "Stretch") stretch_ = BoolValue(property);
-    else if (property.name == "Proportional") proportional_ = BoolValue(property);
-    else if (property.name == "Center") center_ = BoolValue(property);
-    else return TControl::SetProperty(property, binder);
+    if (property.name == "Stretch")
+        stretch_ = BoolValue(property);
+    else if (property.name == "Proportional")
+        proportional_ = BoolValue(property);
+    else if (property.name == "Center")
+        center_ = BoolValue(property);
+    else
+        return TControl::SetProperty(property, binder);
     return true;
 }
 
@@ -25,4 +33,4 @@ void TImage::Loaded() {
     view_.SetPictureLayout({stretch_, proportional_, center_});
 }
 
-} // namespace platform
+}  // namespace platform

@@ -32,4 +32,4 @@ private:
     bool center_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -37,4 +37,4 @@ struct LayoutObject {
     int line = 0;
 };
 
-} // namespace platform
+}  // namespace platform

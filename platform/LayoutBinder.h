@@ -36,8 +36,8 @@ public:
                 event(std::forward<decltype(args)>(args)...);
             };
         }
-        throw ELayoutError("layout line " + std::to_string(property.line) + ": handler '" +
-                           property.value.text + "' does not fit the event " + property.name);
+        throw ELayoutError("layout line " + std::to_string(property.line) + ": handler '" + property.value.text +
+                           "' does not fit the event " + property.name);
     }
 
     // For an event that is never raised: the handler it names must still be published.
@@ -52,8 +52,8 @@ public:
         pending_.push_back([this, property, assign = std::move(assign)] {
             auto* target = dynamic_cast<Target*>(resolve_(property.value.text));
             if (!target)
-                throw ELayoutError("layout line " + std::to_string(property.line) + ": " +
-                                   property.value.text + " is not a component that fits " + property.name);
+                throw ELayoutError("layout line " + std::to_string(property.line) + ": " + property.value.text +
+                                   " is not a component that fits " + property.name);
             assign(*target);
         });
     }
@@ -67,8 +67,8 @@ private:
     std::map<std::string, std::any>::const_iterator Published(const LayoutProperty& property) const {
         auto found = handlers_.find(property.value.text);
         if (property.value.kind != LayoutValue::Kind::Identifier || found == handlers_.end())
-            throw ELayoutError("layout line " + std::to_string(property.line) + ": no handler '" +
-                               property.value.text + "' for " + property.name);
+            throw ELayoutError("layout line " + std::to_string(property.line) + ": no handler '" + property.value.text +
+                               "' for " + property.name);
         return found;
     }
 
@@ -78,4 +78,4 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -42,8 +42,14 @@ private:
         }
     }
 
-    bool AtEnd() { SkipBlank(); return pos_ >= text_.size(); }
-    char Peek() { SkipBlank(); return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    bool AtEnd() {
+        SkipBlank();
+        return pos_ >= text_.size();
+    }
+    char Peek() {
+        SkipBlank();
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
 
     static bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
     static bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -105,7 +111,8 @@ private:
         char c = Peek();
         if (c == '\'' || c == '#') return LayoutValue::String(ReadString());
         if (c == '{') return LayoutValue::Binary(ReadBinary());
-        if (c == '-' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) return LayoutValue::Integer(ReadInteger());
+        if (c == '-' || c == '$' || std::isdigit(static_cast<unsigned char>(c)))
+            return LayoutValue::Integer(ReadInteger());
         if (IsNameStart(c)) return LayoutValue::Identifier(ReadDottedName());
         Fail("a value was expected");
     }
@@ -213,20 +220,26 @@ void WriteString(std::string& out, const std::string& text) {
 
 void WriteValue(std::string& out, const LayoutValue& value, const std::string& indent) {
     switch (value.kind) {
-    case LayoutValue::Kind::Integer: out += std::to_string(value.integer); break;
-    case LayoutValue::Kind::Identifier: out += value.text; break;
-    case LayoutValue::Kind::String: WriteString(out, value.text); break;
-    case LayoutValue::Kind::Binary: {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        out += '{';
-        for (std::size_t i = 0; i < value.bytes.size(); ++i) {
-            if (i % 32 == 0) out += "\n" + indent + "  ";
-            out += kHex[value.bytes[i] >> 4];
-            out += kHex[value.bytes[i] & 15];
+        case LayoutValue::Kind::Integer:
+            out += std::to_string(value.integer);
+            break;
+        case LayoutValue::Kind::Identifier:
+            out += value.text;
+            break;
+        case LayoutValue::Kind::String:
+            WriteString(out, value.text);
+            break;
+        case LayoutValue::Kind::Binary: {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '{';
+            for (std::size_t i = 0; i < value.bytes.size(); ++i) {
+                if (i % 32 == 0) out += "\n" + indent + "  ";
+                out += kHex[value.bytes[i] >> 4];
+                out += kHex[value.bytes[i] & 15];
+            }
+            out += '}';
+            break;
         }
-        out += '}';
-        break;
-    }
     }
 }
 
@@ -241,9 +254,11 @@ void WriteObject(std::string& out, const LayoutObject& object, const std::string
     out += indent + "end\n";
 }
 
-} // namespace
+}  // namespace
 
-LayoutObject ReadLayout(std::string_view text) { return Parser(text).ReadFile(); }
+LayoutObject ReadLayout(std::string_view text) {
+    return Parser(text).ReadFile();
+}
 
 std::string WriteLayout(const LayoutObject& root) {
     std::string out;
@@ -251,4 +266,4 @@ std::string WriteLayout(const LayoutObject& root) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

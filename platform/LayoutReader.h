@@ -22,4 +22,4 @@ LayoutObject ReadLayout(std::string_view text);
 
 std::string WriteLayout(const LayoutObject& root);
 
-} // namespace platform
+}  // namespace platform

@@ -18,7 +18,7 @@ long long DistanceSquared(const Rect& a, const Rect& b) {
     return dx * dx + dy * dy;
 }
 
-} // namespace
+}  // namespace
 
 TMonitor MonitorOf(const std::vector<TMonitor>& monitors, const Rect& window) {
     if (monitors.empty()) return {};
@@ -37,4 +37,4 @@ TMonitor MonitorOf(const std::vector<TMonitor>& monitors, const Rect& window) {
     return *best;
 }
 
-} // namespace platform
+}  // namespace platform

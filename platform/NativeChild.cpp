@@ -21,7 +21,9 @@ TNativeChild::TNativeChild(QWidget& parent, std::function<void()> exposed)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-std::uintptr_t TNativeChild::NativeId() { return static_cast<std::uintptr_t>(winId()); }
+std::uintptr_t TNativeChild::NativeId() {
+    return static_cast<std::uintptr_t>(winId());
+}
 
 void TNativeChild::PlaceNow(const QRect& area) {
     if (geometry() == area) return;
@@ -34,10 +36,12 @@ void TNativeChild::PlaceNow(const QRect& area) {
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
 }
 
-QSize TNativeChild::DeviceSize() const { return size() * devicePixelRatioF(); }
+QSize TNativeChild::DeviceSize() const {
+    return size() * devicePixelRatioF();
+}
 
 void TNativeChild::paintEvent(QPaintEvent*) {
     if (exposed_) exposed_();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -30,4 +30,4 @@ private:
     std::function<void()> exposed_;
 };
 
-} // namespace platform
+}  // namespace platform

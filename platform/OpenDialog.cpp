@@ -26,4 +26,4 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -19,4 +19,4 @@ private:
     std::string fileName_;
 };
 
-} // namespace platform
+}  // namespace platform

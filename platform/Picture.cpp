@@ -9,4 +9,4 @@ std::unique_ptr<Bitmap> TPicture::Assign(std::unique_ptr<Bitmap> bitmap) {
     return bitmap;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -29,4 +29,4 @@ private:
     std::function<void()> changed_;
 };
 
-} // namespace platform
+}  // namespace platform

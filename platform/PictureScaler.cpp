@@ -17,7 +17,7 @@ Byte* At(Byte* base, std::intptr_t bytes) {
     return reinterpret_cast<Byte*>(reinterpret_cast<std::intptr_t>(base) + bytes);
 }
 
-} // namespace
+}  // namespace
 
 const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, const QRect& visible) {
     const QRect area = target & visible;
@@ -37,7 +37,8 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
     if (target.size() == QSize(width, rows)) {
         // Unscaled: only the rows and columns that show are widened.
         const int sourceRow = bitmap.TopDown() ? offset.y() : rows - offset.y() - area.height();
-        const std::uint8_t* first = bitmap.Bits() + std::size_t(sourceRow) * bitmap.Stride() + 3 * std::size_t(offset.x());
+        const std::uint8_t* first =
+            bitmap.Bits() + std::size_t(sourceRow) * bitmap.Stride() + 3 * std::size_t(offset.x());
         libyuv::RGB24ToARGB(first, stride, out, outStride, area.width(),
                             bitmap.TopDown() ? area.height() : -area.height());
         return image_;
@@ -48,7 +49,8 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
     const bool shrinks = target.width() < width || target.height() < rows;
     const auto filter = shrinks ? libyuv::kFilterBox : libyuv::kFilterBilinear;
     const int sourceLeft = std::max(0, int(std::int64_t(offset.x()) * width / target.width()) - 2);
-    const int sourceRight = std::min(width, int((std::int64_t(offset.x()) + area.width()) * width / target.width()) + 3);
+    const int sourceRight =
+        std::min(width, int((std::int64_t(offset.x()) + area.width()) * width / target.width()) + 3);
     for (int band = 0; band < area.height(); band += kBandRows) {
         const int bandRows = std::min(kBandRows, area.height() - band);
         const std::int64_t top = std::int64_t(offset.y()) + band;
@@ -70,4 +72,4 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
     return image_;
 }
 
-} // namespace platform
+}  // namespace platform

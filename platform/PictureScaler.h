@@ -25,4 +25,4 @@ private:
     std::vector<std::uint8_t> wide_;  // the whole bitmap at 32 bits, the scaler's input
 };
 
-} // namespace platform
+}  // namespace platform

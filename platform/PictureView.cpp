@@ -50,4 +50,4 @@ void PictureView::paintEvent(QPaintEvent*) {
     ++drawn_;
 }
 
-} // namespace platform
+}  // namespace platform

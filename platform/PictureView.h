@@ -47,4 +47,4 @@ private:
     unsigned long skipped_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

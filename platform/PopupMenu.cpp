@@ -30,16 +30,19 @@ void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void TMenuItem::Click() {
     if (onClick_) onClick_(this);
 }
 
 bool TMenuItem::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
-    if (property.name == "Caption") caption_ = StringValue(property);
-    else if (property.name == "OnClick") onClick_ = binder.Handler<TNotifyEvent>(property);
-    else return false;
+    if (property.name == "Caption")
+        caption_ = StringValue(property);
+    else if (property.name == "OnClick")
+        onClick_ = binder.Handler<TNotifyEvent>(property);
+    else
+        return false;
     return true;
 }
 
@@ -49,7 +52,9 @@ void TMenuItem::InsertChild(TComponent& child) {
     items_.push_back(item);
 }
 
-bool TPopupMenu::SetProperty(const LayoutProperty&, LayoutBinder&) { return false; }
+bool TPopupMenu::SetProperty(const LayoutProperty&, LayoutBinder&) {
+    return false;
+}
 
 void TPopupMenu::InsertChild(TComponent& child) {
     auto* item = dynamic_cast<TMenuItem*>(&child);
@@ -70,4 +75,4 @@ void TPopupMenu::Popup(QPoint where) {
         Qt::QueuedConnection);
 }
 
-} // namespace platform
+}  // namespace platform

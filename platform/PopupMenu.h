@@ -47,4 +47,4 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
-} // namespace platform
+}  // namespace platform

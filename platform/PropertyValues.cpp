@@ -12,7 +12,7 @@ namespace {
     throw ELayoutError("layout line " + std::to_string(property.line) + ": " + property.name + " needs " + wanted);
 }
 
-} // namespace
+}  // namespace
 
 std::int64_t IntegerValue(const LayoutProperty& property) {
     if (property.value.kind != LayoutValue::Kind::Integer) WrongKind(property, "a number");
@@ -47,7 +47,7 @@ const std::string& IdentifierValue(const LayoutProperty& property) {
 std::uint32_t ColorValue(const LayoutProperty& property) {
     // The desktop's colours for the named system colours; the program draws nothing else with them.
     static const std::map<std::string, std::uint32_t> kNamed = {
-        {"clBlack", 0x000000}, {"clWhite", 0xFFFFFF}, {"clBtnFace", 0xF0F0F0},
+        {"clBlack", 0x000000},  {"clWhite", 0xFFFFFF},      {"clBtnFace", 0xF0F0F0},
         {"clWindow", 0xFFFFFF}, {"clWindowText", 0x000000}, {"clRed", 0xFF0000},
     };
     if (property.value.kind == LayoutValue::Kind::Integer) {
@@ -59,4 +59,4 @@ std::uint32_t ColorValue(const LayoutProperty& property) {
     return found->second;
 }
 
-} // namespace platform
+}  // namespace platform

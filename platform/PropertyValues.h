@@ -17,4 +17,4 @@ const std::string& IdentifierValue(const LayoutProperty& property);
 // clBlack, clBtnFace, clWindowText, or $00BBGGRR as an integer. Returns 0x00RRGGBB.
 std::uint32_t ColorValue(const LayoutProperty& property);
 
-} // namespace platform
+}  // namespace platform

@@ -19,4 +19,4 @@ void InstallQtTranslations(QCoreApplication& application) {
     application.installTranslator(translator.release());
 }
 
-} // namespace platform
+}  // namespace platform

@@ -9,4 +9,4 @@ namespace platform {
 // The program's own texts are literal strings that no translation looks up, so they stay as written.
 void InstallQtTranslations(QCoreApplication& application);
 
-} // namespace platform
+}  // namespace platform

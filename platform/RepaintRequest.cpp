@@ -19,4 +19,4 @@ void RepaintRequest::Request() {
         Qt::QueuedConnection);
 }
 
-} // namespace platform
+}  // namespace platform

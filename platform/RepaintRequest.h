@@ -22,4 +22,4 @@ private:
     std::atomic<unsigned long> queued_{0};
 };
 
-} // namespace platform
+}  // namespace platform

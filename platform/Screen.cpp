@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+Rect ToRect(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 std::vector<TMonitor> DesktopMonitors() {
     std::vector<TMonitor> monitors;
@@ -16,10 +18,12 @@ std::vector<TMonitor> DesktopMonitors() {
     return monitors;
 }
 
-} // namespace
+}  // namespace
 
 TScreen::TScreen() : source_(DesktopMonitors) {}
 
-TMonitor TScreen::MonitorOf(const Rect& window) const { return platform::MonitorOf(source_(), window); }
+TMonitor TScreen::MonitorOf(const Rect& window) const {
+    return platform::MonitorOf(source_(), window);
+}
 
-} // namespace platform
+}  // namespace platform

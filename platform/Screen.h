@@ -9,10 +9,10 @@
 namespace platform {
 
 struct TMonitor {
-    int MonitorNum = 0;       // index in the list
+    int MonitorNum = 0;  // index in the list
     const void* Handle = nullptr;
-    Rect BoundsRect;          // the full rectangle, taskbar included
-    Rect WorkareaRect;        // less docked bars; edge snapping uses this
+    Rect BoundsRect;    // the full rectangle, taskbar included
+    Rect WorkareaRect;  // less docked bars; edge snapping uses this
 };
 
 class TScreen {
@@ -37,4 +37,4 @@ private:
 
 TMonitor MonitorOf(const std::vector<TMonitor>& monitors, const Rect& window);
 
-} // namespace platform
+}  // namespace platform

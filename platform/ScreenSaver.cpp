@@ -21,7 +21,7 @@ void UnInhibitThroughSession(std::uint32_t cookie) {
     call << cookie;
     QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
 }
-} // namespace
+}  // namespace
 
 TScreenSaverInhibitor::TScreenSaverInhibitor() = default;
 
@@ -50,8 +50,10 @@ void TScreenSaverInhibitor::Inhibit(const std::string& reason) {
 
 void TScreenSaverInhibitor::Release() {
     wanted_ = false;
-    if (how_ == Held::SessionService) UnInhibitThroughSession(cookie_);
-    else if (how_ == Held::XServer) SuspendXServerSaver(false);
+    if (how_ == Held::SessionService)
+        UnInhibitThroughSession(cookie_);
+    else if (how_ == Held::XServer)
+        SuspendXServerSaver(false);
     // While the bus has not answered, the answer decides: a cookie that comes is handed back.
     if (how_ != Held::AskingSession) how_ = Held::Not;
     cookie_ = 0;
@@ -97,4 +99,4 @@ bool TScreenSaverInhibitor::SuspendXServerSaver(bool suspend) {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -42,4 +42,4 @@ private:
     std::unique_ptr<QDBusPendingCallWatcher> pending_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -35,4 +35,4 @@ void KeepOffTaskbar(QWidget& window) {
     xcb_flush(connection);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -8,4 +8,4 @@ namespace platform {
 // On X11 the window manager clears the state when the window is unmapped: call before every show.
 void KeepOffTaskbar(QWidget& window);
 
-} // namespace platform
+}  // namespace platform

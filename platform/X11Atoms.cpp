@@ -20,4 +20,4 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-} // namespace platform
+}  // namespace platform

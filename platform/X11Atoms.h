@@ -11,4 +11,4 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name);
 // The program's connection to the X server, or nullptr when it does not run on X11.
 xcb_connection_t* X11Connection();
 
-} // namespace platform
+}  // namespace platform

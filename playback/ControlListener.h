@@ -19,4 +19,4 @@ public:
     virtual void GraphEvent(const engine::EngineEvent& event, TFilterGraph& graph) = 0;
 };
 
-} // namespace playback
+}  // namespace playback

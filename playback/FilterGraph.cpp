@@ -26,8 +26,10 @@ void TFilterGraph::Loaded() {
 
 void TFilterGraph::SetActive(bool active) {
     if (active == active_) return;
-    if (active) Activate();
-    else Deactivate();
+    if (active)
+        Activate();
+    else
+        Deactivate();
 }
 
 void TFilterGraph::Activate() {
@@ -108,7 +110,9 @@ void TFilterGraph::AttachListener(IControlListener& listener) {
     if (!HasListener(listener)) listeners_.push_back(&listener);
 }
 
-void TFilterGraph::DetachListener(IControlListener& listener) { std::erase(listeners_, &listener); }
+void TFilterGraph::DetachListener(IControlListener& listener) {
+    std::erase(listeners_, &listener);
+}
 
 bool TFilterGraph::HasProvider(const IFilterProvider& provider) const {
     return std::any_of(providers_.begin(), providers_.end(),
@@ -131,4 +135,4 @@ void TFilterGraph::NotifyListeners(ControlNotification notification) {
         if (HasListener(*listener)) listener->ControlNotify(notification, *this);
 }
 
-} // namespace playback
+}  // namespace playback

@@ -38,7 +38,8 @@ public:
     // 0 or a positive code (a kind of stream that cannot be played); 1 when inactive; throws on a failure code.
     std::int32_t RenderFile(const std::u16string& path);
     std::int32_t RenderFile(const std::string& utf8Path);
-    // How long a render may wait for the file's streams (engine::kDefaultRenderBound; tests that open hundreds of bad files shorten it).
+    // How long a render may wait for the file's streams (engine::kDefaultRenderBound; tests that open hundreds of bad
+    // files shorten it).
     void SetRenderBound(std::chrono::milliseconds bound) { renderBound_ = bound; }
     // Inactive: nothing at all, false. The listeners hear of the step before the engine acts.
     bool Play();
@@ -85,4 +86,4 @@ private:
     std::vector<IControlListener*> listeners_;
 };
 
-} // namespace playback
+}  // namespace playback

@@ -22,4 +22,4 @@ void TFilterGraph::DeliverWaitingEvents(std::uint64_t generation) {
     }
 }
 
-} // namespace playback
+}  // namespace playback

@@ -17,7 +17,9 @@ void TFilterGraph::ClearGraph() {
     TraceGraphStep("cleared");
 }
 
-std::int32_t TFilterGraph::RenderFile(const std::u16string& path) { return RenderFile(Utf8FromWide(path)); }
+std::int32_t TFilterGraph::RenderFile(const std::u16string& path) {
+    return RenderFile(Utf8FromWide(path));
+}
 
 std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
     if (!active_ || !engineGraph_) return engine::result::NoEngineGraph;
@@ -58,4 +60,4 @@ bool TFilterGraph::Stop() {
     return answer == engine::result::Ok;
 }
 
-} // namespace playback
+}  // namespace playback

@@ -28,4 +28,4 @@ public:
     virtual std::optional<engine::Filter> ProvidedFilter() const = 0;
 };
 
-} // namespace playback
+}  // namespace playback

@@ -28,4 +28,4 @@ TFilterGraph* TGraphAttachment::Graph() const {
     return graph ? *graph : nullptr;
 }
 
-} // namespace playback
+}  // namespace playback

@@ -32,4 +32,4 @@ private:
     IControlListener* listener_ = nullptr;
 };
 
-} // namespace playback
+}  // namespace playback

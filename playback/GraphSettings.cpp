@@ -14,10 +14,13 @@ bool GraphSettings::Apply(const platform::LayoutProperty& property) {
             throw platform::ELayoutError("layout line " + std::to_string(property.line) + ": graph mode " + value +
                                          " is not available, only gmNormal");
         mode = TGraphMode::gmNormal;
-    } else if (name == "AutoCreate") autoCreate = platform::BoolValue(property);
-    else if (name == "Active") active = platform::BoolValue(property);
-    else return false;
+    } else if (name == "AutoCreate")
+        autoCreate = platform::BoolValue(property);
+    else if (name == "Active")
+        active = platform::BoolValue(property);
+    else
+        return false;
     return true;
 }
 
-} // namespace playback
+}  // namespace playback

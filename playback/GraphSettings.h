@@ -13,10 +13,10 @@ enum class TGraphMode { gmNormal };
 struct GraphSettings {
     TGraphMode mode = TGraphMode::gmNormal;
     bool autoCreate = false;
-    bool active = false;       // as the layout asks; the live flag is TFilterGraph::Active()
+    bool active = false;  // as the layout asks; the live flag is TFilterGraph::Active()
 
     // False for a property that is not one of these settings; throws ELayoutError for a bad value.
     bool Apply(const platform::LayoutProperty& property);
 };
 
-} // namespace playback
+}  // namespace playback

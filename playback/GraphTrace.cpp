@@ -13,4 +13,4 @@ void TraceGraphStep(std::string_view step) {
     if (application.Tracing()) application.Trace("graph " + std::string(step));
 }
 
-} // namespace playback
+}  // namespace playback

@@ -7,4 +7,4 @@ namespace playback {
 
 void TraceGraphStep(std::string_view step);
 
-} // namespace playback
+}  // namespace playback

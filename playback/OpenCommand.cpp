@@ -12,4 +12,4 @@ void OpenChosenFile(platform::TOpenDialog& dialog, TFilterGraph& graph) {
     OpenInFreshGraph(graph, WideFromUtf8(dialog.FileName()), ProgramDialogs());
 }
 
-} // namespace playback
+}  // namespace playback

@@ -12,4 +12,4 @@ class TFilterGraph;
 // Cancelled: a video that plays goes on, the media graph untouched.
 void OpenChosenFile(platform::TOpenDialog& dialog, TFilterGraph& graph);
 
-} // namespace playback
+}  // namespace playback

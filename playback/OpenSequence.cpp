@@ -29,4 +29,4 @@ void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const Ope
     }
 }
 
-} // namespace playback
+}  // namespace playback

@@ -22,4 +22,4 @@ OpenOutcomeDialogs ProgramDialogs();
 // failure propagates.
 void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const OpenOutcomeDialogs& dialogs);
 
-} // namespace playback
+}  // namespace playback

@@ -5,9 +5,15 @@
 
 namespace playback {
 
-void PlayGraph(TFilterGraph& graph) { graph.Play(); }
-void PauseGraph(TFilterGraph& graph) { graph.Pause(); }
-void StopGraph(TFilterGraph& graph) { graph.Stop(); }
+void PlayGraph(TFilterGraph& graph) {
+    graph.Play();
+}
+void PauseGraph(TFilterGraph& graph) {
+    graph.Pause();
+}
+void StopGraph(TFilterGraph& graph) {
+    graph.Stop();
+}
 
 void ReleaseGraphOnClose(TFilterGraph& graph, platform::TCloseAction& action) {
     const platform::TCloseAction proposed = action;
@@ -17,4 +23,4 @@ void ReleaseGraphOnClose(TFilterGraph& graph, platform::TCloseAction& action) {
     action = proposed;
 }
 
-} // namespace playback
+}  // namespace playback

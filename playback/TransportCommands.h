@@ -15,4 +15,4 @@ void StopGraph(TFilterGraph& graph);
 // (action is caNone): the window stays open, the graph active, and the user can close again.
 void ReleaseGraphOnClose(TFilterGraph& graph, platform::TCloseAction& action);
 
-} // namespace playback
+}  // namespace playback

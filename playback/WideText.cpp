@@ -4,8 +4,12 @@
 
 namespace playback {
 
-std::u16string WideFromUtf8(const std::string& text) { return QString::fromStdString(text).toStdU16String(); }
+std::u16string WideFromUtf8(const std::string& text) {
+    return QString::fromStdString(text).toStdU16String();
+}
 
-std::string Utf8FromWide(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
+std::string Utf8FromWide(const std::u16string& text) {
+    return QString::fromStdU16String(text).toStdString();
+}
 
-} // namespace playback
+}  // namespace playback

@@ -8,4 +8,4 @@ namespace playback {
 std::u16string WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::u16string& text);
 
-} // namespace playback
+}  // namespace playback

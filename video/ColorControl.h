@@ -21,4 +21,4 @@ private:
     engine::ColorControls values_;  // starts as the built-in defaults
 };
 
-} // namespace video
+}  // namespace video

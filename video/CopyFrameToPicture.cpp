@@ -15,7 +15,7 @@ std::size_t ImageSize(const engine::BitmapHeader& header) {
     return platform::Bitmap::RowLength(header.width, header.bitCount) * rows * header.planes;
 }
 
-} // namespace
+}  // namespace
 
 bool FrameCopier::Copy(const TypeSource& connectedType, platform::TPicture* picture, const void* buffer, int length) {
     if (!picture || length <= 0) return false;
@@ -43,4 +43,4 @@ void FrameCopier::KeepSpareStorage(platform::PixelStorage storage) {
     spare_ = std::move(storage);
 }
 
-} // namespace video
+}  // namespace video

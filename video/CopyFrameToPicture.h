@@ -1,4 +1,5 @@
-// The frame copy of the frame tap: one frame, laid out as its connection's media type says, becomes a picture's new bitmap.
+// The frame copy of the frame tap: one frame, laid out as its connection's media type says, becomes a picture's new
+// bitmap.
 #pragma once
 
 #include <functional>
@@ -32,4 +33,4 @@ private:
     platform::PixelStorage spare_;
 };
 
-} // namespace video
+}  // namespace video

@@ -13,4 +13,4 @@ void CopyFrameIntoImage(TSampleGrabber& grabber, platform::TImage& image, void* 
     grabber.CopyFrameToPicture(&image.Picture(), buffer, length);
 }
 
-} // namespace video
+}  // namespace video

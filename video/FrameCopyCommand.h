@@ -12,4 +12,4 @@ class TSampleGrabber;
 // Streaming thread. The lock goes on every path; the copy's result is of no interest here.
 void CopyFrameIntoImage(TSampleGrabber& grabber, platform::TImage& image, void* buffer, int length);
 
-} // namespace video
+}  // namespace video

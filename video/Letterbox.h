@@ -23,4 +23,4 @@ int MulDiv(int number, int numerator, int denominator);
 // bottom bar. None for an empty area or an aspect ratio with a zero side.
 std::optional<VideoRectangle> LetterboxRectangle(int width, int height, int aspectX, int aspectY);
 
-} // namespace video
+}  // namespace video

@@ -45,7 +45,7 @@ void PutGuid(std::vector<std::uint8_t>& bytes, std::size_t at, const engine::Gui
     for (std::size_t i = 0; i < 8; ++i) bytes[at + 8 + i] = guid.data4[i];
 }
 
-} // namespace
+}  // namespace
 
 engine::MediaTypeRecord ReadMediaTypeData(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < kMediaTypeRecordSize)
@@ -89,4 +89,4 @@ platform::LayoutProperty MediaTypeDataProperty(const engine::MediaTypeRecord& ty
     return {"MediaType.data", platform::LayoutValue::Binary(WriteMediaTypeData(type)), 0};
 }
 
-} // namespace video
+}  // namespace video

@@ -19,4 +19,4 @@ std::vector<std::uint8_t> WriteMediaTypeData(const engine::MediaTypeRecord& type
 // The layout property "MediaType.data" that stores the type.
 platform::LayoutProperty MediaTypeDataProperty(const engine::MediaTypeRecord& type);
 
-} // namespace video
+}  // namespace video

@@ -28,10 +28,12 @@ bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platf
         // Frame rate, off the main thread: not traced.
         onBuffer_ = binder.Handler<TOnBuffer>(property, false);
     } else if (property.name == "FilterGraph") {
-        binder.Reference<playback::TFilterGraph>(property, [this](playback::TFilterGraph& graph) { SetFilterGraph(&graph); });
+        binder.Reference<playback::TFilterGraph>(property,
+                                                 [this](playback::TFilterGraph& graph) { SetFilterGraph(&graph); });
     } else if (property.name == "MediaType.data") {
         if (property.value.kind != platform::LayoutValue::Kind::Binary)
-            throw platform::ELayoutError("layout line " + std::to_string(property.line) + ": MediaType.data needs binary data");
+            throw platform::ELayoutError("layout line " + std::to_string(property.line) +
+                                         ": MediaType.data needs binary data");
         mediaType_ = ReadMediaTypeData(property.value.bytes);
     } else {
         return TComponent::SetProperty(property, binder);
@@ -39,12 +41,13 @@ bool TSampleGrabber::SetProperty(const platform::LayoutProperty& property, platf
     return true;
 }
 
-
 void TSampleGrabber::SetFilterGraph(playback::TFilterGraph* graph) {
     if (graph == attachment_.Graph()) return;
     ReleaseFilter();
-    if (graph) attachment_.Attach(*graph, this, nullptr);
-    else attachment_.Release();
+    if (graph)
+        attachment_.Attach(*graph, this, nullptr);
+    else
+        attachment_.Release();
 }
 
 std::optional<engine::FrameGrabber> TSampleGrabber::Grabber() const {
@@ -61,32 +64,32 @@ std::optional<engine::Filter> TSampleGrabber::ProvidedFilter() const {
 void TSampleGrabber::FilterNotify(playback::FilterNotification notification, playback::TFilterGraph&) {
     using playback::FilterNotification;
     switch (notification) {
-    case FilterNotification::Adding: {
-        auto made = MakeGrabber();
-        if (!made) throw ESampleGrabberUnavailable();
-        std::lock_guard hold(grabberLock_);
-        grabber_ = std::move(made);
-        break;
-    }
-    case FilterNotification::Added:
-        if (auto grabber = Grabber()) {
-            grabber->SetAcceptedType(mediaType_);
-            grabber->SetRetainLatest(true);
-            grabber->SetOneShot(false);
-            grabber->SetBufferCallback(
-                [this](double start, const std::uint8_t* bytes, long length) { Notify(start, bytes, length); });
+        case FilterNotification::Adding: {
+            auto made = MakeGrabber();
+            if (!made) throw ESampleGrabberUnavailable();
+            std::lock_guard hold(grabberLock_);
+            grabber_ = std::move(made);
+            break;
         }
-        break;
-    case FilterNotification::Removing:
-        if (auto grabber = Grabber()) {
-            // Stopping waits for a frame still in the filter, so no call runs past this point.
-            grabber->AsFilter().Stop();
-            for (const auto& pin : grabber->AsFilter().Pins()) pin.Disconnect();
-        }
-        break;
-    case FilterNotification::Removed:
-        ReleaseFilter();
-        break;
+        case FilterNotification::Added:
+            if (auto grabber = Grabber()) {
+                grabber->SetAcceptedType(mediaType_);
+                grabber->SetRetainLatest(true);
+                grabber->SetOneShot(false);
+                grabber->SetBufferCallback(
+                    [this](double start, const std::uint8_t* bytes, long length) { Notify(start, bytes, length); });
+            }
+            break;
+        case FilterNotification::Removing:
+            if (auto grabber = Grabber()) {
+                // Stopping waits for a frame still in the filter, so no call runs past this point.
+                grabber->AsFilter().Stop();
+                for (const auto& pin : grabber->AsFilter().Pins()) pin.Disconnect();
+            }
+            break;
+        case FilterNotification::Removed:
+            ReleaseFilter();
+            break;
     }
 }
 
@@ -117,4 +120,4 @@ bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void*
         picture, buffer, length);
 }
 
-} // namespace video
+}  // namespace video

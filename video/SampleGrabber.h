@@ -76,4 +76,4 @@ private:
     FrameCopier copier_;
 };
 
-} // namespace video
+}  // namespace video

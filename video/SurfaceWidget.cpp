@@ -22,4 +22,4 @@ void TSurfaceWidget::resizeEvent(QResizeEvent*) {
     if (resized_) resized_();
 }
 
-} // namespace video
+}  // namespace video

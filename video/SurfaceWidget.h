@@ -32,4 +32,4 @@ private:
     std::function<void()> resized_;
 };
 
-} // namespace video
+}  // namespace video

@@ -14,12 +14,16 @@ namespace video {
 
 namespace {
 
-QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+QColor ColourOf(std::uint32_t rgb) {
+    return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
-} // namespace
+}  // namespace
 
 TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner, const engine::EngineSeams& seams)
-    : TControl(owner, std::make_unique<TSurfaceWidget>()), seams_(seams), surface_(static_cast<TSurfaceWidget*>(&Widget())) {
+    : TControl(owner, std::make_unique<TSurfaceWidget>()),
+      seams_(seams),
+      surface_(static_cast<TSurfaceWidget*>(&Widget())) {
     surface_->OnPaint([this] {
         TSurfaceWidget::Paint plan{std::nullopt, ColourOf(keyColour_)};
         if (!videoShown_) return plan;
@@ -85,7 +89,8 @@ void TDSVideoWindowEx2::Loaded() {
     // The paint covers everything itself, in the layout's colour.
     surface_->setAutoFillBackground(false);
     // Once the event loop runs, so that its answer is there by the first video.
-    if (engine::VideoSinkChoiceAsksGl(seams_.forcedVideoSink)) QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
+    if (engine::VideoSinkChoiceAsksGl(seams_.forcedVideoSink))
+        QTimer::singleShot(0, surface_, [this] { glProbe_.Start(); });
 }
 
 std::optional<engine::Filter> TDSVideoWindowEx2::ProvidedFilter() const {
@@ -116,8 +121,9 @@ void TDSVideoWindowEx2::PlaceRendererWindow() {
         // The output draws the picture exactly into the video rectangle.
         const auto rectangle = CurrentVideoRectangle();
         visible = videoShown_ && rectangle.has_value();
-        if (rectangle) area = QRect(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
-                                    rectangle->bottom - rectangle->top);
+        if (rectangle)
+            area = QRect(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
+                         rectangle->bottom - rectangle->top);
     } else {
         // Window presentation: the picture stretched over the whole surface, once the graph has played;
         // with no video reaching the renderer there is nothing to show and the surface stays black.
@@ -147,8 +153,10 @@ void TDSVideoWindowEx2::NativeVideoChanged(std::uint64_t activation) {
 }
 
 void TDSVideoWindowEx2::HoldScreenSaver(bool videoRuns) {
-    if (videoRuns && noScreenSaver_) screenSaver_.Inhibit("Riproduzione video");
-    else screenSaver_.Release();
+    if (videoRuns && noScreenSaver_)
+        screenSaver_.Inhibit("Riproduzione video");
+    else
+        screenSaver_.Release();
 }
 
-} // namespace video
+}  // namespace video

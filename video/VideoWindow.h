@@ -77,7 +77,7 @@ private:
     TRatioModes aspectRatio_ = TRatioModes::rmLetterBox;
     bool noScreenSaver_ = false;
 
-    platform::GlRendererProbe glProbe_;  // started at load, so its answer is there by the first video
+    platform::GlRendererProbe glProbe_;              // started at load, so its answer is there by the first video
     std::optional<engine::VideoSinkKind> sinkKind_;  // chosen at the first activation, then kept
     std::optional<engine::VideoRenderer> renderer_;
     std::unique_ptr<platform::TNativeChild> rendererWindow_;
@@ -90,8 +90,9 @@ private:
     bool overlayPresentation_ = false;
     bool videoShown_ = false;
     bool rendererWindowShown_ = false;
-    QSize outputSize_;  // what the renderer was last told to draw at  // window presentation: since the first pause or run
+    QSize outputSize_;  // what the renderer was last told to draw at  // window presentation: since the first pause or
+                        // run
     platform::TScreenSaverInhibitor screenSaver_;
 };
 
-} // namespace video
+}  // namespace video

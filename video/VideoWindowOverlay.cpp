@@ -34,11 +34,12 @@ bool FeedsRenderer(const engine::OverlayStage& stage, const engine::Filter& rend
     return inputConnected && owner && *owner == renderer;
 }
 
-} // namespace
+}  // namespace
 
 void TDSVideoWindowEx2::MakeRenderer() {
     ++activation_;
-    if (!sinkKind_) sinkKind_ = engine::ChooseVideoSinkForDisplay(seams_.forcedVideoSink, [this] { return glProbe_.Name(); });
+    if (!sinkKind_)
+        sinkKind_ = engine::ChooseVideoSinkForDisplay(seams_.forcedVideoSink, [this] { return glProbe_.Name(); });
     renderer_ = engine::VideoRenderer::Make(*sinkKind_);
     if (!renderer_ && *sinkKind_ == engine::VideoSinkKind::Gl) {
         sinkKind_ = engine::VideoSinkKind::X11;
@@ -76,9 +77,11 @@ void TDSVideoWindowEx2::SetUpOverlay(playback::TFilterGraph& graph) {
     bool succeeded = false;
     engine::EngineGraph* engineGraph = graph.Graph();
     auto renderer = engineGraph ? LastFilter(*engineGraph, &engine::VideoRenderer::IsVideoRenderer) : std::nullopt;
-    auto existing = engineGraph ? LastFilter(*engineGraph, [](const engine::Filter& filter) {
-        return engine::OverlayStage::Of(filter).has_value();
-    }) : std::nullopt;
+    auto existing =
+        engineGraph
+            ? LastFilter(*engineGraph,
+                         [](const engine::Filter& filter) { return engine::OverlayStage::Of(filter).has_value(); })
+            : std::nullopt;
 
     if (overlayStage_ && (!existing || !(overlayStage_->AsFilter() == *existing))) overlayStage_->UnlinkReports();
     overlayStage_.reset();
@@ -94,8 +97,9 @@ void TDSVideoWindowEx2::SetUpOverlay(playback::TFilterGraph& graph) {
         QPointer<QWidget> widget(surface_);
         const std::uint64_t activation = activation_;
         auto videoReport = [this, widget, activation](const engine::NativeVideo&) {
-            if (widget) QMetaObject::invokeMethod(widget, [this, activation] { NativeVideoChanged(activation); },
-                                                  Qt::QueuedConnection);
+            if (widget)
+                QMetaObject::invokeMethod(
+                    widget, [this, activation] { NativeVideoChanged(activation); }, Qt::QueuedConnection);
         };
         auto inserted = engine::InsertOverlayStage(*engineGraph, *renderer, videoReport, seams_.overlayFault);
         if (engine::Succeeded(inserted.code)) {
@@ -132,4 +136,4 @@ void TDSVideoWindowEx2::ReleaseOverlay(playback::TFilterGraph& graph) {
     if (overlayStage_) overlayStage_->UnlinkReports();
 }
 
-} // namespace video
+}  // namespace video

@@ -9,7 +9,7 @@ int SourceIndex(int index, int outLength, int inLength) {
     return int(((2 * std::int64_t(index) + 1) * inLength) / (2 * std::int64_t(outLength)));
 }
 
-} // namespace
+}  // namespace
 
 const QImage& NearestPictureScaler::Render(const platform::Bitmap& bitmap, const QRect& target, const QRect& visible) {
     const QRect area = target & visible;
@@ -34,4 +34,4 @@ const QImage& NearestPictureScaler::Render(const platform::Bitmap& bitmap, const
     return image_;
 }
 
-} // namespace bench
+}  // namespace bench

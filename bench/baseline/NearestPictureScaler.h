@@ -19,4 +19,4 @@ private:
     std::vector<std::size_t> columns_;
 };
 
-} // namespace bench
+}  // namespace bench

@@ -14,17 +14,17 @@
 namespace engine_test {
 
 struct FrameCounter {
-  std::atomic<int> frames{0};
+    std::atomic<int> frames{0};
 };
 
 // The stand-in tap, counting every frame that passes it.
 engine::Filter MakeCountingTap(const std::shared_ptr<FrameCounter>& counter);
 
 struct ProvidedGraph {
-  std::unique_ptr<engine::EngineGraph> graph;
-  engine::Filter renderer;
-  engine::Filter tap;
-  std::shared_ptr<FrameCounter> counter;
+    std::unique_ptr<engine::EngineGraph> graph;
+    engine::Filter renderer;
+    engine::Filter tap;
+    std::shared_ptr<FrameCounter> counter;
 };
 
 // A fresh graph holding the renderer "dsVideoWindowex" and the counting tap "SampleGrabber".

@@ -18,57 +18,59 @@ using namespace engine_test;
 namespace {
 
 struct RenderCase {
-  const char* file;
-  HResult expected;
-  bool hasVideo;
-  // decodebin drops a demuxer's error raised while it sets that demuxer up, and then waits for
-  // ever: a truncated MP4 may end in the time-out instead of its format error.
-  HResult alsoAccepted = result::Ok;
+    const char* file;
+    HResult expected;
+    bool hasVideo;
+    // decodebin drops a demuxer's error raised while it sets that demuxer up, and then waits for
+    // ever: a truncated MP4 may end in the time-out instead of its format error.
+    HResult alsoAccepted = result::Ok;
 };
 
-std::ostream& operator<<(std::ostream& out, const RenderCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const RenderCase& c) {
+    return out << c.file;
+}
 
 class RenderFileTable : public ::testing::TestWithParam<RenderCase> {};
 
-bool Linked(const Filter& filter) { return filter.IsConnected(); }
+bool Linked(const Filter& filter) {
+    return filter.IsConnected();
+}
 
 }  // namespace
 
 TEST_P(RenderFileTable, YieldsItsCodeAndTheNextGraphRendersAgain) {
-  const RenderCase& c = GetParam();
-  {
-    auto provided = MakeProvidedGraph();
-    const HResult answer = provided.graph->RenderFile(MediaPath(c.file), std::chrono::seconds(3));
-    if (answer != c.alsoAccepted || answer == result::Ok) {
-      EXPECT_EQ(static_cast<std::uint32_t>(answer), static_cast<std::uint32_t>(c.expected)) << ResultText(answer);
+    const RenderCase& c = GetParam();
+    {
+        auto provided = MakeProvidedGraph();
+        const HResult answer = provided.graph->RenderFile(MediaPath(c.file), std::chrono::seconds(3));
+        if (answer != c.alsoAccepted || answer == result::Ok) {
+            EXPECT_EQ(static_cast<std::uint32_t>(answer), static_cast<std::uint32_t>(c.expected)) << ResultText(answer);
+        }
+        if (Failed(answer)) {
+            const std::string message = EDirectShowException(answer).what();
+            EXPECT_TRUE(std::regex_match(message, std::regex(R"(.{1,255} \(\$[0-9A-F]{8}\)\.)"))) << message;
+        } else if (answer == result::Ok) {
+            EXPECT_EQ(provided.graph->State(), GraphState::Stopped);
+            EXPECT_EQ(Linked(provided.tap), c.hasVideo);
+            EXPECT_EQ(Linked(provided.renderer), c.hasVideo);
+            EXPECT_EQ(gst_element_is_locked_state(provided.renderer.get()), !c.hasVideo);
+            PumpFor(std::chrono::milliseconds(50));
+            EXPECT_EQ(provided.counter->frames.load(), 0) << "a frame reached the tap while stopped";
+        }
     }
-    if (Failed(answer)) {
-      const std::string message = EDirectShowException(answer).what();
-      EXPECT_TRUE(std::regex_match(message, std::regex(R"(.{1,255} \(\$[0-9A-F]{8}\)\.)"))) << message;
-    } else if (answer == result::Ok) {
-      EXPECT_EQ(provided.graph->State(), GraphState::Stopped);
-      EXPECT_EQ(Linked(provided.tap), c.hasVideo);
-      EXPECT_EQ(Linked(provided.renderer), c.hasVideo);
-      EXPECT_EQ(gst_element_is_locked_state(provided.renderer.get()), !c.hasVideo);
-      PumpFor(std::chrono::milliseconds(50));
-      EXPECT_EQ(provided.counter->frames.load(), 0) << "a frame reached the tap while stopped";
-    }
-  }
-  auto next = MakeProvidedGraph();
-  ASSERT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
-  ASSERT_EQ(next.graph->Run(), result::Ok);
-  EXPECT_TRUE(PumpUntil([&] { return next.counter->frames.load() > 0; })) << "the next file did not play";
+    auto next = MakeProvidedGraph();
+    ASSERT_EQ(next.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+    ASSERT_EQ(next.graph->Run(), result::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return next.counter->frames.load() > 0; })) << "the next file did not play";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Media, RenderFileTable,
     ::testing::Values(RenderCase{"h264-aac.mp4", result::Ok, true}, RenderCase{"vp8-opus.webm", result::Ok, true},
                       RenderCase{"vp9-vorbis.webm", result::Ok, true},
-                      RenderCase{"theora-vorbis.ogg", result::Ok, true},
-                      RenderCase{"mpeg4-mp3.avi", result::Ok, true}, RenderCase{"h265.mkv", result::Ok, true},
-                      RenderCase{"audio-only.ogg", result::Ok, false},
-                      RenderCase{"odd-321x241.webm", result::Ok, true},
-                      RenderCase{"size-change.mkv", result::Ok, true},
+                      RenderCase{"theora-vorbis.ogg", result::Ok, true}, RenderCase{"mpeg4-mp3.avi", result::Ok, true},
+                      RenderCase{"h265.mkv", result::Ok, true}, RenderCase{"audio-only.ogg", result::Ok, false},
+                      RenderCase{"odd-321x241.webm", result::Ok, true}, RenderCase{"size-change.mkv", result::Ok, true},
                       RenderCase{"partial.mkv", result::AudioNotRendered, true},
                       RenderCase{"no-such-file.mp4", result::FileNotFound, false},
                       RenderCase{"empty.mp4", result::InvalidFileFormat, false},
@@ -81,86 +83,86 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"gbs-header.bin", result::UnsupportedStream, false},
                       RenderCase{"vorbis-huge-rate.webm", result::InvalidData, false}),
     [](const auto& info) {
-      std::string name = info.param.file;
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
+        std::string name = info.param.file;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
     });
 
 TEST(RenderFile, BuildsTheVideoBranchThroughTapIntoRenderer) {
-  auto provided = MakeProvidedGraph();
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
-  auto tapInput = provided.tap.FindPin("sink")->ConnectedTo();
-  ASSERT_TRUE(tapInput);
-  EXPECT_EQ(tapInput->Owner()->Name(), "Video Format");
-  auto rendererInput = provided.renderer.FindPin("sink")->ConnectedTo();
-  ASSERT_TRUE(rendererInput);
-  EXPECT_EQ(rendererInput->Owner()->Name(), "SampleGrabber");
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+    auto tapInput = provided.tap.FindPin("sink")->ConnectedTo();
+    ASSERT_TRUE(tapInput);
+    EXPECT_EQ(tapInput->Owner()->Name(), "Video Format");
+    auto rendererInput = provided.renderer.FindPin("sink")->ConnectedTo();
+    ASSERT_TRUE(rendererInput);
+    EXPECT_EQ(rendererInput->Owner()->Name(), "SampleGrabber");
 
-  std::vector<std::string> names;
-  for (const auto& filter : provided.graph->Filters()) names.push_back(filter.Name());
-  ASSERT_GE(names.size(), 4u);
-  EXPECT_EQ(names[0], "dsVideoWindowex");
-  EXPECT_EQ(names[1], "SampleGrabber");
-  for (const char* own : {"Source", "Decoder", "Video Converter", "Video Format", "Audio Converter", "Volume",
-                          "Balance", "Audio Renderer"})
-    EXPECT_NE(std::find(names.begin(), names.end(), own), names.end()) << own;
+    std::vector<std::string> names;
+    for (const auto& filter : provided.graph->Filters()) names.push_back(filter.Name());
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(names[0], "dsVideoWindowex");
+    EXPECT_EQ(names[1], "SampleGrabber");
+    for (const char* own : {"Source", "Decoder", "Video Converter", "Video Format", "Audio Converter", "Volume",
+                            "Balance", "Audio Renderer"})
+        EXPECT_NE(std::find(names.begin(), names.end(), own), names.end()) << own;
 }
 
 TEST(RenderFile, WithoutProvidersTheEngineAddsItsOwnVideoSink) {
-  auto graph = EngineGraph::Create();
-  ASSERT_EQ(graph->RenderFile(MediaPath("vp8-opus.webm")), result::Ok);
-  EXPECT_TRUE(FindFilter(*graph, "Video Renderer"));
-  EXPECT_EQ(graph->Run(), result::Ok);
-  EXPECT_TRUE(WaitUntilSettled(*graph));
+    auto graph = EngineGraph::Create();
+    ASSERT_EQ(graph->RenderFile(MediaPath("vp8-opus.webm")), result::Ok);
+    EXPECT_TRUE(FindFilter(*graph, "Video Renderer"));
+    EXPECT_EQ(graph->Run(), result::Ok);
+    EXPECT_TRUE(WaitUntilSettled(*graph));
 }
 
 TEST(RenderFile, FifoWithoutWriterTimesOutWithinTheBound) {
-  auto graph = EngineGraph::Create();
-  EXPECT_EQ(graph->RenderFile(MediaPath("fifo.mp4"), std::chrono::milliseconds(300)), result::TimedOut);
-  graph.reset();  // teardown must not hang on the stalled source either
-  auto next = EngineGraph::Create();
-  EXPECT_EQ(next->RenderFile(MediaPath("theora-vorbis.ogg")), result::Ok);
+    auto graph = EngineGraph::Create();
+    EXPECT_EQ(graph->RenderFile(MediaPath("fifo.mp4"), std::chrono::milliseconds(300)), result::TimedOut);
+    graph.reset();  // teardown must not hang on the stalled source either
+    auto next = EngineGraph::Create();
+    EXPECT_EQ(next->RenderFile(MediaPath("theora-vorbis.ogg")), result::Ok);
 }
 
 TEST(RenderFile, ClearedGraphAcceptsAnotherRender) {
-  auto provided = MakeProvidedGraph();
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
-  ASSERT_EQ(provided.graph->Run(), result::Ok);
-  ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 2; }));
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+    ASSERT_EQ(provided.graph->Run(), result::Ok);
+    ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 2; }));
 
-  ASSERT_EQ(provided.graph->Stop(), result::Ok);
-  for (const auto& filter : provided.graph->Filters()) EXPECT_EQ(provided.graph->DisconnectAll(filter), result::Ok);
-  for (const auto& filter : provided.graph->Filters())
-    if (!(filter == provided.tap) && !(filter == provided.renderer)) {
-      EXPECT_EQ(provided.graph->RemoveFilter(filter), result::Ok);
-    }
-  const auto left = provided.graph->Filters();
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_FALSE(provided.tap.IsConnected());
-  EXPECT_FALSE(provided.renderer.IsConnected());
+    ASSERT_EQ(provided.graph->Stop(), result::Ok);
+    for (const auto& filter : provided.graph->Filters()) EXPECT_EQ(provided.graph->DisconnectAll(filter), result::Ok);
+    for (const auto& filter : provided.graph->Filters())
+        if (!(filter == provided.tap) && !(filter == provided.renderer)) {
+            EXPECT_EQ(provided.graph->RemoveFilter(filter), result::Ok);
+        }
+    const auto left = provided.graph->Filters();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_FALSE(provided.tap.IsConnected());
+    EXPECT_FALSE(provided.renderer.IsConnected());
 
-  const int before = provided.counter->frames;
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("theora-vorbis.ogg")), result::Ok);
-  EXPECT_TRUE(provided.tap.IsConnected());
-  ASSERT_EQ(provided.graph->Run(), result::Ok);
-  EXPECT_TRUE(PumpUntil([&] { return provided.counter->frames > before + 2; }));
+    const int before = provided.counter->frames;
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("theora-vorbis.ogg")), result::Ok);
+    EXPECT_TRUE(provided.tap.IsConnected());
+    ASSERT_EQ(provided.graph->Run(), result::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return provided.counter->frames > before + 2; }));
 }
 
 TEST(RenderFile, AudioOnlyLeavesProvidersInTheGraphAndPlays) {
-  auto provided = MakeProvidedGraph();
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("audio-only.ogg")), result::Ok);
-  EXPECT_EQ(provided.graph->Filters().size() > 2, true);
-  EXPECT_TRUE(FindFilter(*provided.graph, "dsVideoWindowex"));
-  ASSERT_EQ(provided.graph->Pause(), result::Ok);
-  EXPECT_TRUE(WaitUntilSettled(*provided.graph)) << "an unlinked provider held the graph's preroll";
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("audio-only.ogg")), result::Ok);
+    EXPECT_EQ(provided.graph->Filters().size() > 2, true);
+    EXPECT_TRUE(FindFilter(*provided.graph, "dsVideoWindowex"));
+    ASSERT_EQ(provided.graph->Pause(), result::Ok);
+    EXPECT_TRUE(WaitUntilSettled(*provided.graph)) << "an unlinked provider held the graph's preroll";
 }
 
 TEST(RenderFile, DecodersOfConsoleAndTrackerMusicAreRankedOut) {
-  // The packages the README installs carry each of them; a name that matches nothing guards nothing.
-  for (std::string_view name : UnwantedDecoderNames()) {
-    GstObjectPtr<GstElementFactory> factory(gst_element_factory_find(std::string(name).c_str()));
-    ASSERT_TRUE(factory) << name;
-    EXPECT_EQ(gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory.get())), GST_RANK_NONE) << name;
-  }
+    // The packages the README installs carry each of them; a name that matches nothing guards nothing.
+    for (std::string_view name : UnwantedDecoderNames()) {
+        GstObjectPtr<GstElementFactory> factory(gst_element_factory_find(std::string(name).c_str()));
+        ASSERT_TRUE(factory) << name;
+        EXPECT_EQ(gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory.get())), GST_RANK_NONE) << name;
+    }
 }

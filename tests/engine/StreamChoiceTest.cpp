@@ -15,42 +15,44 @@ using namespace engine_test;
 namespace {
 
 struct ChoiceCase {
-  const char* file;
-  HResult expected;
-  bool videoPlayed;
-  int audioPlayed;       // audio branches built
-  int taken;             // streams discarded by the engine
-  const char* track;  // of the audio stream played, where it matters ("/002")
+    const char* file;
+    HResult expected;
+    bool videoPlayed;
+    int audioPlayed;    // audio branches built
+    int taken;          // streams discarded by the engine
+    const char* track;  // of the audio stream played, where it matters ("/002")
 };
 
-std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
+    return out << c.file;
+}
 
 int CountNamed(const EngineGraph& graph, std::string_view prefix) {
-  int count = 0;
-  for (const auto& filter : graph.Filters()) count += filter.Name().starts_with(prefix);
-  return count;
+    int count = 0;
+    for (const auto& filter : graph.Filters()) count += filter.Name().starts_with(prefix);
+    return count;
 }
 
 // The track of the decoded stream that feeds the audio branch, as its stream id ends ("/002:...").
 std::string PlayedTrack(const EngineGraph& graph) {
-  auto converter = FindFilter(graph, "Audio Converter");
-  if (!converter) return "";
-  auto decoded = converter->FindPin("sink")->ConnectedTo();
-  gchar* id = decoded ? gst_pad_get_stream_id(decoded->get()) : nullptr;
-  const std::string streamId = id ? id : "";
-  g_free(id);
-  const auto slash = streamId.rfind('/');
-  return slash == std::string::npos ? "" : streamId.substr(slash, 4);
+    auto converter = FindFilter(graph, "Audio Converter");
+    if (!converter) return "";
+    auto decoded = converter->FindPin("sink")->ConnectedTo();
+    gchar* id = decoded ? gst_pad_get_stream_id(decoded->get()) : nullptr;
+    const std::string streamId = id ? id : "";
+    g_free(id);
+    const auto slash = streamId.rfind('/');
+    return slash == std::string::npos ? "" : streamId.substr(slash, 4);
 }
 
 bool PlayToTheEnd(EngineGraph& graph) {
-  graph.SetEventsEnabled(true);
-  if (graph.Run() != result::Ok) return false;
-  bool ended = false;
-  return PumpUntil([&] {
-    for (const auto& event : TakeAllEvents(graph)) ended = ended || event.code == event_code::Complete;
-    return ended;
-  });
+    graph.SetEventsEnabled(true);
+    if (graph.Run() != result::Ok) return false;
+    bool ended = false;
+    return PumpUntil([&] {
+        for (const auto& event : TakeAllEvents(graph)) ended = ended || event.code == event_code::Complete;
+        return ended;
+    });
 }
 
 class StreamChoice : public ::testing::TestWithParam<ChoiceCase> {};
@@ -58,81 +60,84 @@ class StreamChoice : public ::testing::TestWithParam<ChoiceCase> {};
 }  // namespace
 
 TEST_P(StreamChoice, PlaysOneVideoAndOneAudioAndTakesTheRest) {
-  const ChoiceCase& c = GetParam();
-  auto provided = MakeProvidedGraph();
-  const HResult answer = provided.graph->RenderFile(MediaPath(c.file), std::chrono::seconds(5));
-  ASSERT_EQ(static_cast<std::uint32_t>(answer), static_cast<std::uint32_t>(c.expected)) << ResultText(answer);
-  if (Failed(answer)) return;
-  EXPECT_EQ(provided.tap.IsConnected(), c.videoPlayed);
-  EXPECT_EQ(provided.renderer.IsConnected(), c.videoPlayed);
-  EXPECT_EQ(CountNamed(*provided.graph, "Audio Renderer"), c.audioPlayed);
-  EXPECT_EQ(CountNamed(*provided.graph, "Unused Stream"), c.taken);
-  if (*c.track) EXPECT_EQ(PlayedTrack(*provided.graph), c.track);
-  if (answer != result::Ok) return;
+    const ChoiceCase& c = GetParam();
+    auto provided = MakeProvidedGraph();
+    const HResult answer = provided.graph->RenderFile(MediaPath(c.file), std::chrono::seconds(5));
+    ASSERT_EQ(static_cast<std::uint32_t>(answer), static_cast<std::uint32_t>(c.expected)) << ResultText(answer);
+    if (Failed(answer)) return;
+    EXPECT_EQ(provided.tap.IsConnected(), c.videoPlayed);
+    EXPECT_EQ(provided.renderer.IsConnected(), c.videoPlayed);
+    EXPECT_EQ(CountNamed(*provided.graph, "Audio Renderer"), c.audioPlayed);
+    EXPECT_EQ(CountNamed(*provided.graph, "Unused Stream"), c.taken);
+    if (*c.track) EXPECT_EQ(PlayedTrack(*provided.graph), c.track);
+    if (answer != result::Ok) return;
 
-  // Played to the end: no stream taken, sparse or not, holds the played ones back.
-  EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
-  if (c.videoPlayed) EXPECT_GE(provided.counter->frames.load(), 45);
+    // Played to the end: no stream taken, sparse or not, holds the played ones back.
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
+    if (c.videoPlayed) EXPECT_GE(provided.counter->frames.load(), 45);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Media, StreamChoice,
-    ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, ""},
-                      ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, ""},
-                      ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, ""},
-                      ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002"},
-                      ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003"},
-                      ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0, "/003"},
-                      ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, ""},
-                      ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, ""},
-                      ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, ""},
-                      ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, ""}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Media, StreamChoice,
+                         ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, ""},
+                                           ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, ""},
+                                           ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, ""},
+                                           ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002"},
+                                           ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003"},
+                                           ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0,
+                                                      "/003"},
+                                           ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, ""},
+                                           ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, ""},
+                                           ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, ""},
+                                           ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, ""}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(StreamChoice, TheFirstVideoStreamIsTheOneThatReachesTheTap) {
-  auto provided = MakeProvidedGraph();
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("two-video.mkv")), result::Ok);
-  ASSERT_EQ(provided.graph->Pause(), result::Ok);
-  ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 0; }));
-  CapsPtr caps(gst_pad_get_current_caps(provided.tap.FindPin("sink")->get()));
-  ASSERT_TRUE(caps);
-  gint width = 0, height = 0;
-  gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "width", &width);
-  gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "height", &height);
-  EXPECT_EQ(width, 160);
-  EXPECT_EQ(height, 120);
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("two-video.mkv")), result::Ok);
+    ASSERT_EQ(provided.graph->Pause(), result::Ok);
+    ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 0; }));
+    CapsPtr caps(gst_pad_get_current_caps(provided.tap.FindPin("sink")->get()));
+    ASSERT_TRUE(caps);
+    gint width = 0, height = 0;
+    gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "width", &width);
+    gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "height", &height);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
 }
 
 TEST(StreamChoice, ATurnedClipReachesTapAndRendererUpright) {
-  const struct { const char* file; int width, height; } cases[] = {{"rotated-90.mp4", 120, 160}, {"upright.mp4", 160, 120}};
-  for (const auto& c : cases) {
-    auto provided = MakeProvidedGraph();
-    ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
-    ASSERT_EQ(provided.graph->Run(), result::Ok);
-    ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 5; })) << c.file;
-    for (const auto& element : {provided.tap, provided.renderer}) {
-      CapsPtr caps(gst_pad_get_current_caps(element.FindPin("sink")->get()));
-      ASSERT_TRUE(caps) << c.file;
-      gint width = 0, height = 0;
-      gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "width", &width);
-      gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "height", &height);
-      EXPECT_EQ(width, c.width) << c.file << " at " << element.Name();
-      EXPECT_EQ(height, c.height) << c.file << " at " << element.Name();
+    const struct {
+        const char* file;
+        int width, height;
+    } cases[] = {{"rotated-90.mp4", 120, 160}, {"upright.mp4", 160, 120}};
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        ASSERT_EQ(provided.graph->Run(), result::Ok);
+        ASSERT_TRUE(PumpUntil([&] { return provided.counter->frames > 5; })) << c.file;
+        for (const auto& element : {provided.tap, provided.renderer}) {
+            CapsPtr caps(gst_pad_get_current_caps(element.FindPin("sink")->get()));
+            ASSERT_TRUE(caps) << c.file;
+            gint width = 0, height = 0;
+            gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "width", &width);
+            gst_structure_get_int(gst_caps_get_structure(caps.get(), 0), "height", &height);
+            EXPECT_EQ(width, c.width) << c.file << " at " << element.Name();
+            EXPECT_EQ(height, c.height) << c.file << " at " << element.Name();
+        }
     }
-  }
 }
 
 // The GIF demuxer of libav never finishes a file; the picture must come and the graph end.
 TEST(StreamChoice, AnAnimatedGifShowsItsPictureAndEnds) {
-  if (!std::filesystem::exists(MediaPath("animated.gif"))) GTEST_SKIP() << "no GIF maker (ImageMagick) installed";
-  auto provided = MakeProvidedGraph();
-  ASSERT_EQ(provided.graph->RenderFile(MediaPath("animated.gif")), result::Ok);
-  EXPECT_TRUE(provided.tap.IsConnected());
-  EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the graph never reached the end of the file";
-  EXPECT_GE(provided.counter->frames.load(), 1);
+    if (!std::filesystem::exists(MediaPath("animated.gif"))) GTEST_SKIP() << "no GIF maker (ImageMagick) installed";
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("animated.gif")), result::Ok);
+    EXPECT_TRUE(provided.tap.IsConnected());
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the graph never reached the end of the file";
+    EXPECT_GE(provided.counter->frames.load(), 1);
 }

@@ -21,124 +21,125 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
 struct Picture {
-  std::vector<std::uint8_t> bytes;
-  int stride = 0;
-  const std::uint8_t* At(int x, int y) const { return bytes.data() + std::size_t(y) * stride + 3 * std::size_t(x); }
+    std::vector<std::uint8_t> bytes;
+    int stride = 0;
+    const std::uint8_t* At(int x, int y) const { return bytes.data() + std::size_t(y) * stride + 3 * std::size_t(x); }
 };
 
 // The first frame of videotestsrc's pattern in format and colorimetry.
 std::string Source(const std::string& pattern, const std::string& format, const std::string& colorimetry) {
-  return "videotestsrc pattern=" + pattern + " ! capsfilter caps=video/x-raw,format=" + format +
-         ",width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) + ",colorimetry=" + colorimetry;
+    return "videotestsrc pattern=" + pattern + " ! capsfilter caps=video/x-raw,format=" + format +
+           ",width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) + ",colorimetry=" + colorimetry;
 }
 
 // One frame of source pushed through what (a harness on a parsed bin) and pulled out with the caps it left on.
 struct Pulled {
-  engine::BufferPtr buffer;
-  GstVideoInfo info{};
-  bool ok = false;
+    engine::BufferPtr buffer;
+    GstVideoInfo info{};
+    bool ok = false;
 };
 
 Pulled PushOneFrame(const std::string& source, const std::string& what) {
-  Pulled pulled;
-  GstHarness* harness = gst_harness_new_parse(what.c_str());
-  gst_harness_add_src_parse(harness, source.c_str(), FALSE);
-  EXPECT_EQ(gst_harness_push_from_src(harness), GST_FLOW_OK) << source << " ! " << what;
-  pulled.buffer.reset(gst_harness_try_pull(harness));
-  engine::CapsPtr caps(gst_pad_get_current_caps(harness->sinkpad));
-  pulled.ok = pulled.buffer && caps && gst_video_info_from_caps(&pulled.info, caps.get());
-  EXPECT_TRUE(pulled.ok) << source << " ! " << what;
-  gst_harness_teardown(harness);
-  return pulled;
+    Pulled pulled;
+    GstHarness* harness = gst_harness_new_parse(what.c_str());
+    gst_harness_add_src_parse(harness, source.c_str(), FALSE);
+    EXPECT_EQ(gst_harness_push_from_src(harness), GST_FLOW_OK) << source << " ! " << what;
+    pulled.buffer.reset(gst_harness_try_pull(harness));
+    engine::CapsPtr caps(gst_pad_get_current_caps(harness->sinkpad));
+    pulled.ok = pulled.buffer && caps && gst_video_info_from_caps(&pulled.info, caps.get());
+    EXPECT_TRUE(pulled.ok) << source << " ! " << what;
+    gst_harness_teardown(harness);
+    return pulled;
 }
 
 // The first frame of the pattern, through converter, as BGR.
 Picture Convert(const std::string& pattern, const std::string& format, const std::string& colorimetry,
                 const std::string& converter) {
-  engine::RegisterYuvToBgrElement();
-  Picture picture;
-  const Pulled pulled =
-      PushOneFrame(Source(pattern, format, colorimetry), converter + " ! capsfilter caps=video/x-raw,format=BGR");
-  if (!pulled.ok) return picture;
-  engine::MappedVideoFrame frame(pulled.info, pulled.buffer.get());
-  if (!frame.IsMapped()) return picture;
-  picture.stride = 3 * kWidth;
-  for (int y = 0; y < kHeight; ++y)
-    picture.bytes.insert(picture.bytes.end(), frame.Plane(0) + std::size_t(y) * frame.Stride(0),
-                         frame.Plane(0) + std::size_t(y) * frame.Stride(0) + picture.stride);
-  return picture;
+    engine::RegisterYuvToBgrElement();
+    Picture picture;
+    const Pulled pulled =
+        PushOneFrame(Source(pattern, format, colorimetry), converter + " ! capsfilter caps=video/x-raw,format=BGR");
+    if (!pulled.ok) return picture;
+    engine::MappedVideoFrame frame(pulled.info, pulled.buffer.get());
+    if (!frame.IsMapped()) return picture;
+    picture.stride = 3 * kWidth;
+    for (int y = 0; y < kHeight; ++y)
+        picture.bytes.insert(picture.bytes.end(), frame.Plane(0) + std::size_t(y) * frame.Stride(0),
+                             frame.Plane(0) + std::size_t(y) * frame.Stride(0) + picture.stride);
+    return picture;
 }
 
 // BGR computed from the YUV frame itself with the matrix and range its caps state, in real numbers: what a
 // converter should give, up to rounding.
 Picture Exact(const std::string& pattern, const std::string& format, const std::string& colorimetry) {
-  Picture picture;
-  const Pulled pulled = PushOneFrame(Source(pattern, format, colorimetry), "identity");
-  if (pulled.ok) {
-    const GstVideoInfo& info = pulled.info;
-    engine::MappedVideoFrame frame(info, pulled.buffer.get());
-    gdouble kr = 0, kb = 0;
-    gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb);
-    gint offset[GST_VIDEO_MAX_COMPONENTS], scale[GST_VIDEO_MAX_COMPONENTS];
-    gst_video_color_range_offsets(info.colorimetry.range, info.finfo, offset, scale);
-    auto sampleOf = [&](int component, int x, int y) {
-      const int cx = x >> GST_VIDEO_FORMAT_INFO_W_SUB(info.finfo, component);
-      const int cy = y >> GST_VIDEO_FORMAT_INFO_H_SUB(info.finfo, component);
-      const auto* row = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame.Frame(), component)) +
-                        std::size_t(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame.Frame(), component);
-      return (row[std::size_t(cx) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame.Frame(), component)] - offset[component]) /
-             double(scale[component]);
-    };
-    auto level = [](double value) { return std::uint8_t(std::clamp(std::lround(value * 255.0), 0L, 255L)); };
-    picture.stride = 3 * kWidth;
-    picture.bytes.resize(std::size_t(picture.stride) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const double luma = sampleOf(GST_VIDEO_COMP_Y, x, y);
-        const double red = luma + 2 * (1 - kr) * sampleOf(GST_VIDEO_COMP_V, x, y);
-        const double blue = luma + 2 * (1 - kb) * sampleOf(GST_VIDEO_COMP_U, x, y);
-        const double green = (luma - kr * red - kb * blue) / (1 - kr - kb);
-        auto* pixel = picture.bytes.data() + std::size_t(y) * picture.stride + 3 * std::size_t(x);
-        pixel[0] = level(blue);
-        pixel[1] = level(green);
-        pixel[2] = level(red);
-      }
-  }
-  return picture;
+    Picture picture;
+    const Pulled pulled = PushOneFrame(Source(pattern, format, colorimetry), "identity");
+    if (pulled.ok) {
+        const GstVideoInfo& info = pulled.info;
+        engine::MappedVideoFrame frame(info, pulled.buffer.get());
+        gdouble kr = 0, kb = 0;
+        gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb);
+        gint offset[GST_VIDEO_MAX_COMPONENTS], scale[GST_VIDEO_MAX_COMPONENTS];
+        gst_video_color_range_offsets(info.colorimetry.range, info.finfo, offset, scale);
+        auto sampleOf = [&](int component, int x, int y) {
+            const int cx = x >> GST_VIDEO_FORMAT_INFO_W_SUB(info.finfo, component);
+            const int cy = y >> GST_VIDEO_FORMAT_INFO_H_SUB(info.finfo, component);
+            const auto* row = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame.Frame(), component)) +
+                              std::size_t(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame.Frame(), component);
+            return (row[std::size_t(cx) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame.Frame(), component)] -
+                    offset[component]) /
+                   double(scale[component]);
+        };
+        auto level = [](double value) { return std::uint8_t(std::clamp(std::lround(value * 255.0), 0L, 255L)); };
+        picture.stride = 3 * kWidth;
+        picture.bytes.resize(std::size_t(picture.stride) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double luma = sampleOf(GST_VIDEO_COMP_Y, x, y);
+                const double red = luma + 2 * (1 - kr) * sampleOf(GST_VIDEO_COMP_V, x, y);
+                const double blue = luma + 2 * (1 - kb) * sampleOf(GST_VIDEO_COMP_U, x, y);
+                const double green = (luma - kr * red - kb * blue) / (1 - kr - kb);
+                auto* pixel = picture.bytes.data() + std::size_t(y) * picture.stride + 3 * std::size_t(x);
+                pixel[0] = level(blue);
+                pixel[1] = level(green);
+                pixel[2] = level(red);
+            }
+    }
+    return picture;
 }
 
 // A pixel inside a flat area: the 5x5 block around it is one colour in the reference. Edges are left out, where
 // the two converters interpolate chroma differently.
 bool IsFlat(const Picture& picture, int x, int y) {
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(picture.At(x + dx, y + dy)[c]) - int(picture.At(x, y)[c])) > 1) return false;
-  return true;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(picture.At(x + dx, y + dy)[c]) - int(picture.At(x, y)[c])) > 1) return false;
+    return true;
 }
 
 struct ConversionCase {
-  const char* format;
-  const char* colorimetry;
+    const char* format;
+    const char* colorimetry;
 };
 
 // The largest difference over the pixels where want is flat, or -1 when too little of it is.
 int LargestDifference(const Picture& got, const Picture& want, std::string& where) {
-  if (got.bytes.size() != std::size_t(3 * kWidth * kHeight) || want.bytes.size() != got.bytes.size()) return 256;
-  int compared = 0, largest = 0;
-  for (int y = 2; y < kHeight - 2; ++y)
-    for (int x = 2; x < kWidth - 2; ++x) {
-      if (!IsFlat(want, x, y)) continue;
-      ++compared;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int difference = std::abs(int(got.At(x, y)[ch]) - int(want.At(x, y)[ch]));
-        if (difference <= largest) continue;
-        largest = difference;
-        where = "at " + std::to_string(x) + "," + std::to_string(y) + " byte " + std::to_string(ch) + ": " +
-                std::to_string(got.At(x, y)[ch]) + " for " + std::to_string(want.At(x, y)[ch]);
-      }
-    }
-  return compared > kWidth * kHeight / 4 ? largest : -1;
+    if (got.bytes.size() != std::size_t(3 * kWidth * kHeight) || want.bytes.size() != got.bytes.size()) return 256;
+    int compared = 0, largest = 0;
+    for (int y = 2; y < kHeight - 2; ++y)
+        for (int x = 2; x < kWidth - 2; ++x) {
+            if (!IsFlat(want, x, y)) continue;
+            ++compared;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int difference = std::abs(int(got.At(x, y)[ch]) - int(want.At(x, y)[ch]));
+                if (difference <= largest) continue;
+                largest = difference;
+                where = "at " + std::to_string(x) + "," + std::to_string(y) + " byte " + std::to_string(ch) + ": " +
+                        std::to_string(got.At(x, y)[ch]) + " for " + std::to_string(want.At(x, y)[ch]);
+            }
+        }
+    return compared > kWidth * kHeight / 4 ? largest : -1;
 }
 
 class YuvToBgrLayouts : public ::testing::TestWithParam<ConversionCase> {};
@@ -147,36 +148,35 @@ class YuvToBgrLayouts : public ::testing::TestWithParam<ConversionCase> {};
 // 5 from the exact value (75 % grey gives 188 for 191, 75 % green 186), while a wrong range or matrix is 10 or more
 // off on these bars.
 TEST_P(YuvToBgrLayouts, MatchTheExactConversionAndVideoconvert) {
-  const auto& c = GetParam();
-  // smpte75 has the saturated bars where matrices differ most; smpte100 the full levels, where a wrong range
-  // clips; the checkers leave one-pixel detail that only a flat-area check would miss, so they are left out.
-  for (const char* pattern : {"smpte75", "smpte100", "smpte-rp-219"}) {
-    const Picture exact = Exact(pattern, c.format, c.colorimetry);
-    const Picture reference = Convert(pattern, c.format, c.colorimetry, "videoconvert");
-    const Picture ours = Convert(pattern, c.format, c.colorimetry, engine::kYuvToBgrFactory);
-    std::string where;
-    const int fromExact = LargestDifference(ours, exact, where);
-    EXPECT_TRUE(fromExact >= 0 && fromExact <= 2) << pattern << ", from the exact value " << where;
-    const int fromVideoconvert = LargestDifference(ours, reference, where);
-    EXPECT_TRUE(fromVideoconvert >= 0 && fromVideoconvert <= 5) << pattern << ", from videoconvert " << where;
-  }
+    const auto& c = GetParam();
+    // smpte75 has the saturated bars where matrices differ most; smpte100 the full levels, where a wrong range
+    // clips; the checkers leave one-pixel detail that only a flat-area check would miss, so they are left out.
+    for (const char* pattern : {"smpte75", "smpte100", "smpte-rp-219"}) {
+        const Picture exact = Exact(pattern, c.format, c.colorimetry);
+        const Picture reference = Convert(pattern, c.format, c.colorimetry, "videoconvert");
+        const Picture ours = Convert(pattern, c.format, c.colorimetry, engine::kYuvToBgrFactory);
+        std::string where;
+        const int fromExact = LargestDifference(ours, exact, where);
+        EXPECT_TRUE(fromExact >= 0 && fromExact <= 2) << pattern << ", from the exact value " << where;
+        const int fromVideoconvert = LargestDifference(ours, reference, where);
+        EXPECT_TRUE(fromVideoconvert >= 0 && fromVideoconvert <= 5) << pattern << ", from videoconvert " << where;
+    }
 }
 
 // range:matrix:transfer:primaries; 2 is 16-235, 1 is 0-255; matrix 4 BT.601, 3 BT.709, 6 BT.2020.
-INSTANTIATE_TEST_SUITE_P(
-    LayoutsMatricesRanges, YuvToBgrLayouts,
-    ::testing::Values(ConversionCase{"I420", "bt601"}, ConversionCase{"I420", "bt709"},
-                      ConversionCase{"I420", "bt2020"}, ConversionCase{"I420", "1:4:0:0"},
-                      ConversionCase{"I420", "1:3:5:1"}, ConversionCase{"I420", "1:6:0:0"},
-                      ConversionCase{"YV12", "bt709"}, ConversionCase{"NV12", "bt601"},
-                      ConversionCase{"NV12", "1:3:5:1"}, ConversionCase{"NV21", "bt709"},
-                      ConversionCase{"Y42B", "bt709"}, ConversionCase{"Y42B", "1:4:0:0"},
-                      ConversionCase{"Y444", "bt601"}, ConversionCase{"Y444", "1:6:0:0"}),
-    [](const auto& info) {
-      std::string name = std::string(info.param.format) + "_" + info.param.colorimetry;
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(LayoutsMatricesRanges, YuvToBgrLayouts,
+                         ::testing::Values(ConversionCase{"I420", "bt601"}, ConversionCase{"I420", "bt709"},
+                                           ConversionCase{"I420", "bt2020"}, ConversionCase{"I420", "1:4:0:0"},
+                                           ConversionCase{"I420", "1:3:5:1"}, ConversionCase{"I420", "1:6:0:0"},
+                                           ConversionCase{"YV12", "bt709"}, ConversionCase{"NV12", "bt601"},
+                                           ConversionCase{"NV12", "1:3:5:1"}, ConversionCase{"NV21", "bt709"},
+                                           ConversionCase{"Y42B", "bt709"}, ConversionCase{"Y42B", "1:4:0:0"},
+                                           ConversionCase{"Y444", "bt601"}, ConversionCase{"Y444", "1:6:0:0"}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.format) + "_" + info.param.colorimetry;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace

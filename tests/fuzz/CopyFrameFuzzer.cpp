@@ -29,7 +29,7 @@ std::optional<Case> Split(const std::uint8_t* data, std::size_t size) {
     std::size_t formatSize = (control & 3) == 3 ? std::min<std::size_t>(size, control >> 2) : engine::kVideoInfoSize;
     if (size < formatSize) return std::nullopt;
     result.type.format.assign(data, data + formatSize);
-    if (control & 4) result.type.majorType.data1 ^= 1;  // not video
+    if (control & 4) result.type.majorType.data1 ^= 1;   // not video
     if (control & 8) result.type.formatType.data1 ^= 1;  // not VideoInfo
     result.frame.assign(data + formatSize, data + size);
     result.length = static_cast<int>(result.frame.size());
@@ -37,7 +37,7 @@ std::optional<Case> Split(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto input = Split(data, size);

@@ -74,7 +74,7 @@ void ExpectNoStreamingThreadLeft() {
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The program's own start-up, so the graphs see the same plugin ranks as the player's.
@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputFile input(data, size);
     RenderAndTearDown(input.Path());
     ExpectNoStreamingThreadLeft();
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     return 0;
 }

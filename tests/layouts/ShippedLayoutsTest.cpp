@@ -71,7 +71,7 @@ TEST(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

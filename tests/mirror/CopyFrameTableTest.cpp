@@ -109,8 +109,12 @@ TEST(CopyFrame, NoPictureGivenIsRefusedBeforeTheTypeIsAsked) {
     video::FrameCopier copier;
     int asked = 0;
     const auto bytes = FrameBytes(kImageSize);
-    EXPECT_FALSE(copier.Copy([&] { ++asked; return std::optional(FrameType(-kRows, kImageSize)); }, nullptr,
-                             bytes.data(), int(kImageSize)));
+    EXPECT_FALSE(copier.Copy(
+        [&] {
+            ++asked;
+            return std::optional(FrameType(-kRows, kImageSize));
+        },
+        nullptr, bytes.data(), int(kImageSize)));
     EXPECT_EQ(asked, 0);
 }
 
@@ -154,4 +158,4 @@ TEST(CopyFrame, EachFrameIsANewBitmapOfItsOwnSize) {
     EXPECT_EQ(picture.Current()->Height(), -180);
 }
 
-} // namespace
+}  // namespace

@@ -122,7 +122,8 @@ TEST(FrameGrabber, RetainsTheLatestFrameOnlyWhenAsked) {
         ASSERT_TRUE(grabber);
         std::size_t retainedDuringPlay = 0;
         grabber->SetRetainLatest(retain);
-        grabber->SetBufferCallback([&](double, const std::uint8_t*, long) { retainedDuringPlay = grabber->RetainedFrameSize(); });
+        grabber->SetBufferCallback(
+            [&](double, const std::uint8_t*, long) { retainedDuringPlay = grabber->RetainedFrameSize(); });
         EXPECT_EQ(PlayThrough(*grabber, {0, 0, 0}, 2), std::vector<GstFlowReturn>(2, GST_FLOW_OK));
         EXPECT_EQ(retainedDuringPlay, retain ? 964u * 241u : 0u);
     }
@@ -140,7 +141,6 @@ TEST(FrameGrabber, OneShotEndsTheStreamAfterOneFrame) {
     EXPECT_EQ(pushed[0], GST_FLOW_OK);
     for (std::size_t i = 1; i < pushed.size(); ++i) EXPECT_EQ(pushed[i], GST_FLOW_EOS) << "frame " << i;
 }
-
 
 // In an engine graph: the render routes the video through the filter, and nothing passes while stopped.
 TEST(FrameGrabber, InAnEngineGraphFramesPassOnlyOnceItRuns) {
@@ -163,7 +163,10 @@ TEST(FrameGrabber, InAnEngineGraphFramesPassOnlyOnceItRuns) {
     }
     ASSERT_TRUE(engine::Succeeded(graph->Run()));
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    auto framesSeen = [&] { std::lock_guard hold(seen.mutex); return seen.count; };
+    auto framesSeen = [&] {
+        std::lock_guard hold(seen.mutex);
+        return seen.count;
+    };
     while (framesSeen() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
     std::lock_guard hold(seen.mutex);
     EXPECT_EQ(seen.count, 10);
@@ -171,4 +174,4 @@ TEST(FrameGrabber, InAnEngineGraphFramesPassOnlyOnceItRuns) {
     EXPECT_TRUE(mirror_test::Near(seen.firstPixel, colour));
 }
 
-} // namespace
+}  // namespace

@@ -1,4 +1,5 @@
-// The accepted media type as the layout stores it: the 72-byte record, field by field, through the layout reader and writer.
+// The accepted media type as the layout stores it: the 72-byte record, field by field, through the layout reader and
+// writer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,12 +61,12 @@ TEST(MediaTypeData, FieldsAreReadFromTheirOffsets) {
     bytes[32] = 0;
     bytes[33] = 0;
     bytes[34] = 0;
-    bytes[35] = 0;           // bFixedSizeSamples false
-    bytes[36] = 1;           // bTemporalCompression true
+    bytes[35] = 0;  // bFixedSizeSamples false
+    bytes[36] = 1;  // bTemporalCompression true
     bytes[40] = 0x34;
-    bytes[41] = 0x12;        // lSampleSize 0x1234
-    bytes[0] = 0x61;         // another major type: 'auds' would be 73647561
-    bytes[60] = 0x55;        // a stale interface reference means nothing here
+    bytes[41] = 0x12;  // lSampleSize 0x1234
+    bytes[0] = 0x61;   // another major type: 'auds' would be 73647561
+    bytes[60] = 0x55;  // a stale interface reference means nothing here
     const auto type = video::ReadMediaTypeData(bytes);
     EXPECT_FALSE(type.fixedSizeSamples);
     EXPECT_TRUE(type.temporalCompression);
@@ -114,14 +115,14 @@ TEST(MediaTypeData, TheVideoInfoBlockPutsTheBitmapHeaderAtByte48) {
         return std::int32_t(type.format[at] | type.format[at + 1] << 8 | type.format[at + 2] << 16 |
                             std::uint32_t(type.format[at + 3]) << 24);
     };
-    EXPECT_EQ(le32(48), 40);           // biSize
-    EXPECT_EQ(le32(52), 321);          // biWidth
-    EXPECT_EQ(le32(56), -241);         // biHeight: rows top-down
-    EXPECT_EQ(type.format[60], 1);     // biPlanes
-    EXPECT_EQ(type.format[62], 24);    // biBitCount
-    EXPECT_EQ(le32(64), 0);            // biCompression: plain RGB
-    EXPECT_EQ(le32(68), 964 * 241);    // biSizeImage
-    EXPECT_EQ(le32(40), 400000);       // AvgTimePerFrame: 25 frames a second, in 100 ns
+    EXPECT_EQ(le32(48), 40);         // biSize
+    EXPECT_EQ(le32(52), 321);        // biWidth
+    EXPECT_EQ(le32(56), -241);       // biHeight: rows top-down
+    EXPECT_EQ(type.format[60], 1);   // biPlanes
+    EXPECT_EQ(type.format[62], 24);  // biBitCount
+    EXPECT_EQ(le32(64), 0);          // biCompression: plain RGB
+    EXPECT_EQ(le32(68), 964 * 241);  // biSizeImage
+    EXPECT_EQ(le32(40), 400000);     // AvgTimePerFrame: 25 frames a second, in 100 ns
 }
 
-} // namespace
+}  // namespace

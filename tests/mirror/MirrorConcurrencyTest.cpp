@@ -87,4 +87,4 @@ TEST(MirrorConcurrency, DeactivatingWhileFramesFlowAndTheMainThreadPaints) {
     EXPECT_NE(view.Picture().Current(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,7 @@ namespace {
 
 // The clips of this process, removed when it ends.
 struct ClipFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("bivora-mirror-" + std::to_string(getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("bivora-mirror-" + std::to_string(getpid()));
     ClipFolder() { std::filesystem::create_directories(path); }
     ~ClipFolder() {
         std::error_code ignored;
@@ -27,18 +26,19 @@ const std::filesystem::path& Folder() {
     return folder.path;
 }
 
-} // namespace
+}  // namespace
 
 std::string SolidClip(const std::string& name, Rgb colour, int width, int height, int frames) {
     const auto path = Folder() / (name + ".webm");
     if (std::filesystem::exists(path)) return path.string();
     char argb[16];
     std::snprintf(argb, sizeof argb, "0xFF%02X%02X%02X", colour.red, colour.green, colour.blue);
-    const std::string command = "gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(frames) +
-                                " pattern=solid-color foreground-color=" + argb + " ! video/x-raw,width=" +
-                                std::to_string(width) + ",height=" + std::to_string(height) +
-                                ",framerate=25/1 ! videoconvert ! vp8enc deadline=1 ! webmmux ! filesink location=" +
-                                path.string() + " > /dev/null";
+    const std::string command =
+        "gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(frames) +
+        " pattern=solid-color foreground-color=" + argb + " ! video/x-raw,width=" + std::to_string(width) +
+        ",height=" + std::to_string(height) +
+        ",framerate=25/1 ! videoconvert ! vp8enc deadline=1 ! webmmux ! filesink location=" + path.string() +
+        " > /dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("could not make " + path.string());
     return path.string();
 }
@@ -60,4 +60,4 @@ bool Near(Rgb actual, Rgb expected, int tolerance) {
            std::abs(actual.blue - expected.blue) <= tolerance;
 }
 
-} // namespace mirror_test
+}  // namespace mirror_test

@@ -15,9 +15,9 @@ std::string SolidClip(const std::string& name, Rgb colour, int width = 321, int 
 // True when every channel is within tolerance (VP8 and the colour conversions round).
 bool Near(Rgb actual, Rgb expected, int tolerance = 12);
 
-} // namespace mirror_test
+}  // namespace mirror_test
 
 namespace mirror_test {
 // 10 frames of 160x120, then 10 of 240x180, in one VP8 stream.
 std::string SizeChangeClip();
-} // namespace mirror_test
+}  // namespace mirror_test

@@ -10,7 +10,8 @@ namespace {
 
 // Every pixel its own colour: red is the column times redStep, green the row times greenStep; top-down
 // unless bottomUp, where the rows lie in memory last first and the picture must come out the same.
-std::unique_ptr<platform::Bitmap> Numbered(int width, int rows, int redStep = 1, int greenStep = 1, bool bottomUp = false) {
+std::unique_ptr<platform::Bitmap> Numbered(int width, int rows, int redStep = 1, int greenStep = 1,
+                                           bool bottomUp = false) {
     const std::size_t stride = platform::Bitmap::RowLength(width, 24);
     std::vector<std::uint8_t> bytes(stride * std::size_t(rows), 0);
     for (int y = 0; y < rows; ++y)
@@ -73,14 +74,15 @@ TEST(PictureScaler, AScaledPictureCutToTheWindowMatchesTheWholeOne) {
         QRect target;  // in the 50x30 window
         bool bottomUp;
     };
-    const Case cases[] = {{{64, 48}, {-30, -20, 160, 120}, true},   // enlarged
+    const Case cases[] = {{{64, 48}, {-30, -20, 160, 120}, true},  // enlarged
                           {{64, 48}, {-30, -20, 160, 120}, false},
-                          {{300, 200}, {-13, -7, 100, 67}, false}}; // shrunk
+                          {{300, 200}, {-13, -7, 100, 67}, false}};  // shrunk
     for (const Case& c : cases) {
         const QRect target = c.target;
         const auto bitmap = Numbered(c.picture.width(), c.picture.height(), 3, 5, c.bottomUp);
         platform::PictureScaler whole, cut;
-        const QImage full = whole.Render(*bitmap, QRect(QPoint(0, 0), target.size()), QRect(QPoint(0, 0), target.size()));
+        const QImage full =
+            whole.Render(*bitmap, QRect(QPoint(0, 0), target.size()), QRect(QPoint(0, 0), target.size()));
         const QRect window(0, 0, 50, 30);
         const QImage& part = cut.Render(*bitmap, target, window);
         ASSERT_EQ(part.size(), (target & window).size());

@@ -28,7 +28,9 @@ std::unique_ptr<platform::Bitmap> TwoRowBitmap(bool topDown) {
     return platform::Bitmap::CreateFrom(4, topDown ? -2 : 2, 24, 1, bytes.data(), bytes.size());
 }
 
-QImage Painted(platform::PictureView& view) { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Painted(platform::PictureView& view) {
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 class PictureViewRows : public ::testing::TestWithParam<bool> {};
 
@@ -130,4 +132,4 @@ TEST(PictureView, APictureLockedByAnotherThreadIsSkippedAndDrawnLater) {
     EXPECT_EQ(drawn.pixel(0, 0), kRed);
 }
 
-} // namespace
+}  // namespace

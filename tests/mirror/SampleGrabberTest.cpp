@@ -151,4 +151,4 @@ TEST(SampleGrabber, AHandlerThatFailsCostsOnlyItsFrame) {
     graph.SetActive(false);
 }
 
-} // namespace
+}  // namespace

@@ -21,67 +21,70 @@ using namespace std::chrono_literals;
 using mirror_test::Rgb;
 
 struct ColourCase {
-  const char* name;
-  Rgb colour;
-  int width, height;
-  const char* raw;          // what the encoder is told: format and range:matrix:transfer:primaries (1 full, 2 limited)
-  const char* encoder;      // and its muxer
-  const char* extension;
+    const char* name;
+    Rgb colour;
+    int width, height;
+    const char* raw;      // what the encoder is told: format and range:matrix:transfer:primaries (1 full, 2 limited)
+    const char* encoder;  // and its muxer
+    const char* extension;
 };
 
 // A clip of one colour made with GStreamer's encoders, the colour converted to YUV in the stated colorimetry by
 // videoconvert (videotestsrc's own YUV ignores the range it is asked for).
 std::string EncodedClip(const ColourCase& c) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("bivora-colour-" + std::to_string(getpid()) + "-" + c.name + "." + c.extension);
-  char argb[16];
-  std::snprintf(argb, sizeof argb, "0xFF%02X%02X%02X", c.colour.red, c.colour.green, c.colour.blue);
-  const std::string command = "gst-launch-1.0 -q videotestsrc num-buffers=10 pattern=solid-color foreground-color=" +
-                              std::string(argb) + " ! video/x-raw,format=BGRx,width=" + std::to_string(c.width) +
-                              ",height=" + std::to_string(c.height) +
-                              ",framerate=25/1 ! videoconvert ! video/x-raw," + c.raw +
-                              " ! " + c.encoder + " ! filesink location=" + path.string() + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  return path.string();
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("bivora-colour-" + std::to_string(getpid()) + "-" + c.name + "." + c.extension);
+    char argb[16];
+    std::snprintf(argb, sizeof argb, "0xFF%02X%02X%02X", c.colour.red, c.colour.green, c.colour.blue);
+    const std::string command =
+        "gst-launch-1.0 -q videotestsrc num-buffers=10 pattern=solid-color foreground-color=" + std::string(argb) +
+        " ! video/x-raw,format=BGRx,width=" + std::to_string(c.width) + ",height=" + std::to_string(c.height) +
+        ",framerate=25/1 ! videoconvert ! video/x-raw," + c.raw + " ! " + c.encoder +
+        " ! filesink location=" + path.string() + " > /dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return path.string();
 }
 
 struct CentrePixel {
-  std::mutex mutex;
-  int frames = 0;
-  Rgb pixel{};
+    std::mutex mutex;
+    int frames = 0;
+    Rgb pixel{};
 };
 
 class TapColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(TapColours, TheTapSeesTheColourThatWasEncoded) {
-  const auto& c = GetParam();
-  const std::string clip = EncodedClip(c);
-  ASSERT_FALSE(clip.empty()) << "could not make " << c.name;
-  auto graph = engine::EngineGraph::Create();
-  auto grabber = engine::FrameGrabber::Make();
-  ASSERT_TRUE(grabber);
-  CentrePixel seen;
-  const long stride = (3L * c.width + 3) & ~3L;
-  grabber->SetBufferCallback([&seen, &c, stride](double, const std::uint8_t* bytes, long length) {
-    const long at = (c.height / 2) * stride + 3L * (c.width / 2);
-    if (at + 2 >= length) return;
+    const auto& c = GetParam();
+    const std::string clip = EncodedClip(c);
+    ASSERT_FALSE(clip.empty()) << "could not make " << c.name;
+    auto graph = engine::EngineGraph::Create();
+    auto grabber = engine::FrameGrabber::Make();
+    ASSERT_TRUE(grabber);
+    CentrePixel seen;
+    const long stride = (3L * c.width + 3) & ~3L;
+    grabber->SetBufferCallback([&seen, &c, stride](double, const std::uint8_t* bytes, long length) {
+        const long at = (c.height / 2) * stride + 3L * (c.width / 2);
+        if (at + 2 >= length) return;
+        std::lock_guard hold(seen.mutex);
+        ++seen.frames;
+        seen.pixel = {bytes[at + 2], bytes[at + 1], bytes[at]};
+    });
+    graph->AddFilter(grabber->AsFilter(), "SampleGrabber");
+    ASSERT_EQ(graph->RenderFile(clip), 0);
+    ASSERT_TRUE(engine::Succeeded(graph->Run()));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto framesSeen = [&] {
+        std::lock_guard hold(seen.mutex);
+        return seen.frames;
+    };
+    while (framesSeen() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    graph.reset();
+    std::filesystem::remove(clip);
     std::lock_guard hold(seen.mutex);
-    ++seen.frames;
-    seen.pixel = {bytes[at + 2], bytes[at + 1], bytes[at]};
-  });
-  graph->AddFilter(grabber->AsFilter(), "SampleGrabber");
-  ASSERT_EQ(graph->RenderFile(clip), 0);
-  ASSERT_TRUE(engine::Succeeded(graph->Run()));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  auto framesSeen = [&] { std::lock_guard hold(seen.mutex); return seen.frames; };
-  while (framesSeen() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  graph.reset();
-  std::filesystem::remove(clip);
-  std::lock_guard hold(seen.mutex);
-  ASSERT_EQ(seen.frames, 10);
-  EXPECT_TRUE(mirror_test::Near(seen.pixel, c.colour, 3))
-      << c.name << ": " << seen.pixel.red << "," << seen.pixel.green << "," << seen.pixel.blue << " for "
-      << c.colour.red << "," << c.colour.green << "," << c.colour.blue;
+    ASSERT_EQ(seen.frames, 10);
+    EXPECT_TRUE(mirror_test::Near(seen.pixel, c.colour, 3))
+        << c.name << ": " << seen.pixel.red << "," << seen.pixel.green << "," << seen.pixel.blue << " for "
+        << c.colour.red << "," << c.colour.green << "," << c.colour.blue;
 }
 
 // 75 % grey shows a wrong range (201 for 191 when full range is read as limited); the saturated colours a wrong

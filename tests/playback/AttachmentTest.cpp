@@ -74,5 +74,5 @@ TEST(Attachment, GraphGoingBeforeItsComponentsLeavesThemNoDanglingHold) {
     attachment.Release();  // must not touch the graph that has gone
 }
 
-} // namespace
-} // namespace playback_test
+}  // namespace
+}  // namespace playback_test

@@ -170,14 +170,15 @@ TEST(DataFlow, OpeningAFileWhileOnePlaysTearsTheOldGraphDownBeforeTheNewRender) 
         oldTapOrphaned = GST_OBJECT_PARENT(oldTap.get()) == nullptr;
     };
     recorded.journal.clear();
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")), JournalDialogs(recorded.journal, false));
-    EXPECT_THAT(recorded.journal,
-                ::testing::ElementsAre("listener activation-changed", "dsVideoWindowex removing", "dsVideoWindowex removed",
-                                       "SampleGrabber removing", "SampleGrabber removed", "dsVideoWindowex adding",
-                                       "dsVideoWindowex added", "SampleGrabber adding", "SampleGrabber added",
-                                       "listener activation-changed", "listener file-rendering",
-                                       "listener file-rendered", "information Buffer inizializzato...",
-                                       "confirmation Avviare la riproduzione?"));
+    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")),
+                               JournalDialogs(recorded.journal, false));
+    EXPECT_THAT(
+        recorded.journal,
+        ::testing::ElementsAre("listener activation-changed", "dsVideoWindowex removing", "dsVideoWindowex removed",
+                               "SampleGrabber removing", "SampleGrabber removed", "dsVideoWindowex adding",
+                               "dsVideoWindowex added", "SampleGrabber adding", "SampleGrabber added",
+                               "listener activation-changed", "listener file-rendering", "listener file-rendered",
+                               "information Buffer inizializzato...", "confirmation Avviare la riproduzione?"));
     ASSERT_TRUE(oldFramesAtRender.has_value());
     EXPECT_TRUE(oldTapOrphaned);
     PumpFor(300ms);
@@ -189,5 +190,5 @@ TEST(DataFlow, OpeningAFileWhileOnePlaysTearsTheOldGraphDownBeforeTheNewRender) 
     EXPECT_EQ(newFrames.Frames(), 0);
 }
 
-} // namespace
-} // namespace playback_test
+}  // namespace
+}  // namespace playback_test

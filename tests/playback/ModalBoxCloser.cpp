@@ -11,11 +11,13 @@ ModalBoxCloser::ModalBoxCloser() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) texts_.push_back(box->text().toStdString());
-        else texts_.push_back("(dialog)");
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            texts_.push_back(box->text().toStdString());
+        else
+            texts_.push_back("(dialog)");
         dialog->done(0);
     });
     timer_.start(10);
 }
 
-} // namespace playback_test
+}  // namespace playback_test

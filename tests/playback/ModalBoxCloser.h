@@ -18,4 +18,4 @@ private:
     std::vector<std::string> texts_;
 };
 
-} // namespace playback_test
+}  // namespace playback_test

@@ -33,9 +33,9 @@ TEST(NotificationOrder, DeactivationTellsListenersThenRemovesEachProvidersFilter
     recorded.journal.clear();
     recorded.graph.SetActive(false);
     // No "still-in-graph": each filter left the engine graph between removing and removed.
-    EXPECT_THAT(recorded.journal, ElementsAre("listener activation-changed", "dsVideoWindowex removing",
-                                              "dsVideoWindowex removed", "SampleGrabber removing",
-                                              "SampleGrabber removed"));
+    EXPECT_THAT(recorded.journal,
+                ElementsAre("listener activation-changed", "dsVideoWindowex removing", "dsVideoWindowex removed",
+                            "SampleGrabber removing", "SampleGrabber removed"));
     EXPECT_FALSE(recorded.graph.Active());
     EXPECT_EQ(recorded.graph.Graph(), nullptr);
     EXPECT_FALSE(recorded.tap.ProvidedFilter().has_value());
@@ -106,5 +106,5 @@ TEST(NotificationOrder, WideAndUtf8PathsReachTheSameFile) {
     EXPECT_EQ(recorded.graph.RenderFile(std::u16string(path.begin(), path.end())), 0);
 }
 
-} // namespace
-} // namespace playback_test
+}  // namespace
+}  // namespace playback_test

@@ -17,7 +17,7 @@ long ResidentKiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
             std::printf("cycle %d: chosen file to ready box %.1f ms\n", cycle,
                         std::chrono::duration<double, std::milli>(untilReady).count());
         // Let a few frames through, so each cycle tears down a graph that really plays.
-        playback_test::PumpUntil([&] { return recorded.tap.Frames() >= framesBefore + 3; }, std::chrono::milliseconds(300));
-        if (cycle == 1 || cycle == 10 || cycle % 50 == 0) std::printf("cycle %d: resident %ld KiB\n", cycle, ResidentKiB());
+        playback_test::PumpUntil([&] { return recorded.tap.Frames() >= framesBefore + 3; },
+                                 std::chrono::milliseconds(300));
+        if (cycle == 1 || cycle == 10 || cycle % 50 == 0)
+            std::printf("cycle %d: resident %ld KiB\n", cycle, ResidentKiB());
     }
     recorded.graph.ClearGraph();
     recorded.graph.SetActive(false);

@@ -15,9 +15,11 @@ MediaFolder& Folder() {
     static MediaFolder folder;
     return folder;
 }
-} // namespace
+}  // namespace
 
-std::string MediaPath(const std::string& name) { return (Folder().path / name).string(); }
+std::string MediaPath(const std::string& name) {
+    return (Folder().path / name).string();
+}
 
 void PrepareMedia() {
     if (const char* given = std::getenv("BIVORA_TEST_MEDIA");
@@ -36,4 +38,4 @@ void RemoveOwnMedia() {
     if (Folder().ownFolder) std::filesystem::remove_all(Folder().path);
 }
 
-} // namespace playback_test
+}  // namespace playback_test

@@ -12,4 +12,4 @@ std::string MediaPath(const std::string& name);
 void PrepareMedia();
 void RemoveOwnMedia();
 
-} // namespace playback_test
+}  // namespace playback_test

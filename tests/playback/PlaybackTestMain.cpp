@@ -13,7 +13,7 @@ public:
     void SetUp() override { playback_test::PrepareMedia(); }
     void TearDown() override { playback_test::RemoveOwnMedia(); }
 };
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

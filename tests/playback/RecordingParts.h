@@ -94,4 +94,4 @@ using test_support::PumpUntil;
 // blocked streams keep the sinks from prerolling).
 bool Settled(const playback::TFilterGraph& graph);
 
-} // namespace playback_test
+}  // namespace playback_test

@@ -14,41 +14,55 @@ enum class Command { Play, Pause, Stop };
 
 bool Issue(playback::TFilterGraph& graph, Command command) {
     switch (command) {
-    case Command::Play: return graph.Play();
-    case Command::Pause: return graph.Pause();
-    case Command::Stop: return graph.Stop();
+        case Command::Play:
+            return graph.Play();
+        case Command::Pause:
+            return graph.Pause();
+        case Command::Stop:
+            return graph.Stop();
     }
     return false;
 }
 
 const char* NotificationOf(Command command) {
     switch (command) {
-    case Command::Play: return "listener run";
-    case Command::Pause: return "listener pause";
-    case Command::Stop: return "listener stop";
+        case Command::Play:
+            return "listener run";
+        case Command::Pause:
+            return "listener pause";
+        case Command::Stop:
+            return "listener stop";
     }
     return "";
 }
 
 const char* NameOf(Command command) {
     switch (command) {
-    case Command::Play: return "Play";
-    case Command::Pause: return "Pause";
-    case Command::Stop: return "Stop";
+        case Command::Play:
+            return "Play";
+        case Command::Pause:
+            return "Pause";
+        case Command::Stop:
+            return "Stop";
     }
     return "";
 }
 
 const char* NameOf(GraphState state) {
     switch (state) {
-    case GraphState::Stopped: return "Stopped";
-    case GraphState::Paused: return "Paused";
-    case GraphState::Running: return "Running";
+        case GraphState::Stopped:
+            return "Stopped";
+        case GraphState::Paused:
+            return "Paused";
+        case GraphState::Running:
+            return "Running";
     }
     return "";
 }
 
-GstState PipelineStateFor(GraphState state) { return state == GraphState::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED; }
+GstState PipelineStateFor(GraphState state) {
+    return state == GraphState::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+}
 
 struct TransportCase {
     GraphState from;
@@ -70,7 +84,9 @@ TEST_P(TransportTable, CommandTellsTheListenerFirstThenMovesTheGraph) {
 
     // The state the engine graph is in when the listener hears of the command.
     std::optional<GraphState> stateWhenTold;
-    recorded.listener.onNotify = [&](playback::ControlNotification) { stateWhenTold = recorded.graph.Graph()->State(); };
+    recorded.listener.onNotify = [&](playback::ControlNotification) {
+        stateWhenTold = recorded.graph.Graph()->State();
+    };
     recorded.journal.clear();
     EXPECT_TRUE(Issue(recorded.graph, step.command));
 
@@ -123,8 +139,9 @@ TEST_P(TransportOutsideARenderedFile, OnAGraphHoldingOnlyTheProvidersGoesToTheEn
     EXPECT_THAT(recorded.journal, ::testing::ElementsAre(NotificationOf(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommand, TransportOutsideARenderedFile, ::testing::Values(Command::Play, Command::Pause, Command::Stop),
+INSTANTIATE_TEST_SUITE_P(EveryCommand, TransportOutsideARenderedFile,
+                         ::testing::Values(Command::Play, Command::Pause, Command::Stop),
                          [](const ::testing::TestParamInfo<Command>& info) { return std::string(NameOf(info.param)); });
 
-} // namespace
-} // namespace playback_test
+}  // namespace
+}  // namespace playback_test

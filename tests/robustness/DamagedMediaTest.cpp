@@ -33,7 +33,8 @@ protected:
         // A failing mutant stays on disk to be opened again by hand (any, with BIVORA_KEEP_MUTANTS set).
         if (HasFailure() || std::getenv("BIVORA_KEEP_MUTANTS"))
             std::fprintf(stderr, "kept the damaged file in %s\n", folder_.c_str());
-        else std::filesystem::remove_all(folder_);
+        else
+            std::filesystem::remove_all(folder_);
     }
     std::string folder_;
 };
@@ -68,5 +69,5 @@ INSTANTIATE_TEST_SUITE_P(Corpus, DamagedMedia, ::testing::Range(0, CorpusSize())
                              return name;
                          });
 
-} // namespace
-} // namespace robustness_test
+}  // namespace
+}  // namespace robustness_test

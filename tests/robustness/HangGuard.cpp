@@ -12,11 +12,12 @@ HangGuard::HangGuard(std::chrono::seconds bound, std::string what)
           std::unique_lock lock(mutex_);
           if (dismissed_.wait_for(lock, bound, [this] { return done_; })) return;
           // Nothing on the stuck thread can report any more: say what hung and end here.
-          std::fprintf(stderr, "HANG: %s did not end within %lld s\n", what.c_str(), static_cast<long long>(bound.count()));
+          std::fprintf(stderr, "HANG: %s did not end within %lld s\n", what.c_str(),
+                       static_cast<long long>(bound.count()));
           std::fflush(stderr);
           // Every thread's stack says where it hangs (best effort: needs gdb and the right to attach).
-          const std::string dump = "gdb -p " + std::to_string(getpid()) +
-                                   " -batch -ex 'thread apply all bt 30' >&2 2>/dev/null </dev/null";
+          const std::string dump =
+              "gdb -p " + std::to_string(getpid()) + " -batch -ex 'thread apply all bt 30' >&2 2>/dev/null </dev/null";
           if (std::system(dump.c_str()) != 0) std::fprintf(stderr, "no stacks: gdb could not attach\n");
           std::abort();
       }) {}
@@ -30,4 +31,4 @@ HangGuard::~HangGuard() {
     watcher_.join();
 }
 
-} // namespace robustness_test
+}  // namespace robustness_test

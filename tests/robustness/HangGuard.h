@@ -23,4 +23,4 @@ private:
     std::thread watcher_;
 };
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -24,10 +24,11 @@ TEST(LostError, AFileWithNoPlayableStreamFailsAtOnceEveryTime) {
     recorded.graph.SetRenderBound(std::chrono::seconds(3));
     for (int attempt = 1; attempt <= 20; ++attempt) {
         const OpenOutcome outcome = OpenAndRun(recorded, path, std::chrono::milliseconds(0));
-        EXPECT_EQ(outcome.code, engine::result::InvalidFileFormat) << "attempt " << attempt << ": " << outcome.Describe();
+        EXPECT_EQ(outcome.code, engine::result::InvalidFileFormat)
+            << "attempt " << attempt << ": " << outcome.Describe();
     }
     std::filesystem::remove_all(pattern);
 }
 
-} // namespace
-} // namespace robustness_test
+}  // namespace
+}  // namespace robustness_test

@@ -28,15 +28,21 @@ void OverwriteRuns(Bytes& bytes, Random& random) {
         const std::size_t length = std::min<std::size_t>(16 + Below(random, 4096), bytes.size() - start);
         // Constant runs look like zeroed or erased sectors; random ones like garbage.
         switch (Below(random, 3)) {
-        case 0: std::fill_n(bytes.begin() + start, length, std::uint8_t{0}); break;
-        case 1: std::fill_n(bytes.begin() + start, length, std::uint8_t{0xFF}); break;
-        default:
-            for (std::size_t k = 0; k < length; ++k) bytes[start + k] = std::uint8_t(random());
+            case 0:
+                std::fill_n(bytes.begin() + start, length, std::uint8_t{0});
+                break;
+            case 1:
+                std::fill_n(bytes.begin() + start, length, std::uint8_t{0xFF});
+                break;
+            default:
+                for (std::size_t k = 0; k < length; ++k) bytes[start + k] = std::uint8_t(random());
         }
     }
 }
 
-void Cut(Bytes& bytes, Random& random) { bytes.resize(Below(random, bytes.size())); }
+void Cut(Bytes& bytes, Random& random) {
+    bytes.resize(Below(random, bytes.size()));
+}
 
 Bytes SwapHeader(const Bytes& original, const Bytes& donor, Random& random) {
     const std::size_t head = std::min({std::size_t(16) + Below(random, 8192), donor.size(), original.size()});
@@ -45,16 +51,22 @@ Bytes SwapHeader(const Bytes& original, const Bytes& donor, Random& random) {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 const char* NameOf(Damage damage) {
     switch (damage) {
-    case Damage::FlippedBytes: return "flipped-bytes";
-    case Damage::FlippedHeader: return "flipped-header";
-    case Damage::OverwrittenRuns: return "overwritten-runs";
-    case Damage::Cut: return "cut";
-    case Damage::SwappedHeader: return "swapped-header";
-    case Damage::CutAndFlipped: return "cut-and-flipped";
+        case Damage::FlippedBytes:
+            return "flipped-bytes";
+        case Damage::FlippedHeader:
+            return "flipped-header";
+        case Damage::OverwrittenRuns:
+            return "overwritten-runs";
+        case Damage::Cut:
+            return "cut";
+        case Damage::SwappedHeader:
+            return "swapped-header";
+        case Damage::CutAndFlipped:
+            return "cut-and-flipped";
     }
     return "?";
 }
@@ -63,15 +75,25 @@ Bytes Damaged(const Bytes& original, const Bytes& donor, Damage damage, std::uin
     Random random(seed);
     Bytes bytes = original;
     switch (damage) {
-    case Damage::FlippedBytes: FlipBits(bytes, random, bytes.size(), 1 + int(Below(random, 64))); break;
-    case Damage::FlippedHeader: FlipBits(bytes, random, 4096, 1 + int(Below(random, 16))); break;
-    case Damage::OverwrittenRuns: OverwriteRuns(bytes, random); break;
-    case Damage::Cut: Cut(bytes, random); break;
-    case Damage::SwappedHeader: bytes = SwapHeader(original, donor, random); break;
-    case Damage::CutAndFlipped:
-        Cut(bytes, random);
-        FlipBits(bytes, random, bytes.size(), 1 + int(Below(random, 32)));
-        break;
+        case Damage::FlippedBytes:
+            FlipBits(bytes, random, bytes.size(), 1 + int(Below(random, 64)));
+            break;
+        case Damage::FlippedHeader:
+            FlipBits(bytes, random, 4096, 1 + int(Below(random, 16)));
+            break;
+        case Damage::OverwrittenRuns:
+            OverwriteRuns(bytes, random);
+            break;
+        case Damage::Cut:
+            Cut(bytes, random);
+            break;
+        case Damage::SwappedHeader:
+            bytes = SwapHeader(original, donor, random);
+            break;
+        case Damage::CutAndFlipped:
+            Cut(bytes, random);
+            FlipBits(bytes, random, bytes.size(), 1 + int(Below(random, 32)));
+            break;
     }
     return bytes;
 }
@@ -88,4 +110,4 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -10,12 +10,12 @@ namespace robustness_test {
 using Bytes = std::vector<std::uint8_t>;
 
 enum class Damage {
-    FlippedBytes,    // single bits flipped anywhere in the file
-    FlippedHeader,   // bits flipped within the first 4 KiB, where the container describes itself
-    OverwrittenRuns, // runs of random or constant bytes over the file
-    Cut,             // the file ends at a random point
-    SwappedHeader,   // another container's opening bytes in front of this file's body
-    CutAndFlipped,   // both at once
+    FlippedBytes,     // single bits flipped anywhere in the file
+    FlippedHeader,    // bits flipped within the first 4 KiB, where the container describes itself
+    OverwrittenRuns,  // runs of random or constant bytes over the file
+    Cut,              // the file ends at a random point
+    SwappedHeader,    // another container's opening bytes in front of this file's body
+    CutAndFlipped,    // both at once
 };
 
 const char* NameOf(Damage damage);
@@ -26,4 +26,4 @@ Bytes Damaged(const Bytes& original, const Bytes& donor, Damage damage, std::uin
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -23,4 +23,4 @@ Mutant MutantAt(int index);
 // Writes the mutant into `folder` and returns its path; the name keeps the source's extension.
 std::string WriteMutant(const Mutant& mutant, const std::string& folder, int index);
 
-} // namespace robustness_test
+}  // namespace robustness_test

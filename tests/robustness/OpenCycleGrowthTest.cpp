@@ -58,5 +58,5 @@ TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
     EXPECT_LE(last.threads, settled.threads + 2);
 }
 
-} // namespace
-} // namespace robustness_test
+}  // namespace
+}  // namespace robustness_test

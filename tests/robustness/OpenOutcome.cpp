@@ -23,14 +23,18 @@ OpenOutcome::Kind KindOfAnswer(engine::HResult answer) {
     return OpenOutcome::Kind::Other;
 }
 
-} // namespace
+}  // namespace
 
 std::string OpenOutcome::Describe() const {
     switch (kind) {
-    case Kind::Rendered: return "rendered, " + std::to_string(framesPlayed) + " frames";
-    case Kind::Partial: return "partial $" + Hex(code) + ", " + std::to_string(framesPlayed) + " frames";
-    case Kind::EngineError: return "engine error $" + Hex(code);
-    case Kind::Other: return "other: " + detail;
+        case Kind::Rendered:
+            return "rendered, " + std::to_string(framesPlayed) + " frames";
+        case Kind::Partial:
+            return "partial $" + Hex(code) + ", " + std::to_string(framesPlayed) + " frames";
+        case Kind::EngineError:
+            return "engine error $" + Hex(code);
+        case Kind::Other:
+            return "other: " + detail;
     }
     return "?";
 }
@@ -68,4 +72,4 @@ OpenOutcome OpenAndRun(playback_test::RecordedGraph& recorded, const std::string
     return outcome;
 }
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -13,9 +13,9 @@ struct OpenOutcome {
     enum class Kind { Rendered, Partial, EngineError, Other };
     Kind kind = Kind::Other;
     engine::HResult code = 0;
-    std::string detail;   // for Other: what was thrown or returned
-    int framesPlayed = 0; // frames through the tap while it ran
-    int errorEvents = 0;  // engine error events heard while it ran
+    std::string detail;    // for Other: what was thrown or returned
+    int framesPlayed = 0;  // frames through the tap while it ran
+    int errorEvents = 0;   // engine error events heard while it ran
 
     std::string Describe() const;
 };
@@ -25,4 +25,4 @@ struct OpenOutcome {
 OpenOutcome OpenAndRun(playback_test::RecordedGraph& recorded, const std::string& path,
                        std::chrono::milliseconds running);
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -35,4 +35,4 @@ double Slope(const std::vector<double>& xs, const std::vector<double>& ys) {
     return spread == 0 ? 0 : (n * sxy - sx * sy) / spread;
 }
 
-} // namespace robustness_test
+}  // namespace robustness_test

@@ -19,4 +19,4 @@ ProcessFigures CurrentFigures();
 // Least-squares slope of ys over xs (units of y per unit of x).
 double Slope(const std::vector<double>& xs, const std::vector<double>& ys);
 
-} // namespace robustness_test
+}  // namespace robustness_test

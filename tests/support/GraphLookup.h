@@ -10,9 +10,9 @@
 namespace engine {
 
 inline std::optional<Filter> FindFilter(const EngineGraph& graph, std::string_view name) {
-  for (auto& filter : graph.Filters())
-    if (filter.Name() == name) return filter;
-  return std::nullopt;
+    for (auto& filter : graph.Filters())
+        if (filter.Name() == name) return filter;
+    return std::nullopt;
 }
 
 }  // namespace engine

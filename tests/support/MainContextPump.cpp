@@ -8,11 +8,10 @@ namespace test_support {
 namespace {
 
 void RunPending() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
-} // namespace
+}  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
     const auto end = std::chrono::steady_clock::now() + guard;
@@ -32,4 +31,4 @@ void PumpFor(std::chrono::milliseconds period) {
     }
 }
 
-} // namespace test_support
+}  // namespace test_support

@@ -10,4 +10,4 @@ namespace test_support {
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds guard = std::chrono::seconds(10));
 void PumpFor(std::chrono::milliseconds period);
 
-} // namespace test_support
+}  // namespace test_support

@@ -14,16 +14,16 @@ namespace test_support {
 // Make one before the first graph; the hook stays for the life of the process.
 class StreamingThreadWatch {
 public:
-  StreamingThreadWatch();
-  ~StreamingThreadWatch();
-  StreamingThreadWatch(const StreamingThreadWatch&) = delete;
-  StreamingThreadWatch& operator=(const StreamingThreadWatch&) = delete;
+    StreamingThreadWatch();
+    ~StreamingThreadWatch();
+    StreamingThreadWatch(const StreamingThreadWatch&) = delete;
+    StreamingThreadWatch& operator=(const StreamingThreadWatch&) = delete;
 
-  // "element:pad" (or the element's name) of each thread inside, in the order they entered.
-  std::vector<std::string> ThreadsInside() const;
+    // "element:pad" (or the element's name) of each thread inside, in the order they entered.
+    std::vector<std::string> ThreadsInside() const;
 
 private:
-  GstObject* tracer_;
+    GstObject* tracer_;
 };
 
 }  // namespace test_support

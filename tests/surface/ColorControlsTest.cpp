@@ -29,14 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The layout's values change nothing: each lands on the untouched channel's middle.
         MappingCase{"brightness", engine::kBrightnessScale, 750, 0},
-        MappingCase{"contrast", engine::kContrastScale, 10000, 0},
-        MappingCase{"hue", engine::kHueScale, 0, 0},
+        MappingCase{"contrast", engine::kContrastScale, 10000, 0}, MappingCase{"hue", engine::kHueScale, 0, 0},
         MappingCase{"saturation", engine::kSaturationScale, 10000, 0},
         // The ends meet the ends, on either side of a neutral that is not the middle of its scale.
         MappingCase{"brightness", engine::kBrightnessScale, 0, -1000},
         MappingCase{"brightness", engine::kBrightnessScale, 10000, 1000},
-        MappingCase{"contrast", engine::kContrastScale, 0, -1000},
-        MappingCase{"hue", engine::kHueScale, 180, 1000},
+        MappingCase{"contrast", engine::kContrastScale, 0, -1000}, MappingCase{"hue", engine::kHueScale, 180, 1000},
         MappingCase{"hue", engine::kHueScale, -90, -500},
         MappingCase{"saturation", engine::kSaturationScale, 15000, 500}),
     [](const ::testing::TestParamInfo<MappingCase>& info) {
@@ -88,9 +86,12 @@ TEST(ColorBalance, AnOutputWithoutOneNeitherReadsNorTakesValues) {
 TEST(TColorControl, TakesEveryFieldOfTheLayout) {
     video::TColorControl control;
     const std::pair<const char*, platform::LayoutValue> fields[] = {
-        {"Brightness", platform::LayoutValue::Integer(751)}, {"Contrast", platform::LayoutValue::Integer(9000)},
-        {"Hue", platform::LayoutValue::Integer(-3)},        {"Saturation", platform::LayoutValue::Integer(8000)},
-        {"Sharpness", platform::LayoutValue::Integer(6)},   {"Gamma", platform::LayoutValue::Integer(2)},
+        {"Brightness", platform::LayoutValue::Integer(751)},
+        {"Contrast", platform::LayoutValue::Integer(9000)},
+        {"Hue", platform::LayoutValue::Integer(-3)},
+        {"Saturation", platform::LayoutValue::Integer(8000)},
+        {"Sharpness", platform::LayoutValue::Integer(6)},
+        {"Gamma", platform::LayoutValue::Integer(2)},
         {"ColorEnable", platform::LayoutValue::Identifier("False")}};
     for (const auto& [field, value] : fields)
         EXPECT_TRUE(control.SetField(field, {std::string("ColorControl.") + field, value, 1})) << field;
@@ -99,4 +100,4 @@ TEST(TColorControl, TakesEveryFieldOfTheLayout) {
     EXPECT_EQ(control.Values(), expected);
 }
 
-} // namespace
+}  // namespace

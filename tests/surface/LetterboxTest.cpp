@@ -34,13 +34,13 @@ TEST_P(LetterboxTable, PlacesThePictureWhereTheRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterboxTable,
-    ::testing::Values(LetterboxCase{800, 600, 16, 9, {0, 75, 800, 525}},    // bars above and below
-                      LetterboxCase{800, 450, 4, 3, {100, 0, 700, 450}},    // bars left and right
-                      LetterboxCase{640, 480, 4, 3, {0, 0, 640, 480}},      // a tie takes the full height
-                      LetterboxCase{101, 50, 1, 1, {25, 0, 75, 50}},        // odd spare pixel: right bar
-                      LetterboxCase{100, 100, 3, 2, {0, 16, 100, 83}},      // 66.67 rounds to 67
-                      LetterboxCase{5, 10, 2, 1, {0, 3, 5, 6}},             // 2.5 rounds up to 3
-                      LetterboxCase{1920, 1080, 16, 9, {0, 0, 1920, 1080}}, // exact fit
+    ::testing::Values(LetterboxCase{800, 600, 16, 9, {0, 75, 800, 525}},     // bars above and below
+                      LetterboxCase{800, 450, 4, 3, {100, 0, 700, 450}},     // bars left and right
+                      LetterboxCase{640, 480, 4, 3, {0, 0, 640, 480}},       // a tie takes the full height
+                      LetterboxCase{101, 50, 1, 1, {25, 0, 75, 50}},         // odd spare pixel: right bar
+                      LetterboxCase{100, 100, 3, 2, {0, 16, 100, 83}},       // 66.67 rounds to 67
+                      LetterboxCase{5, 10, 2, 1, {0, 3, 5, 6}},              // 2.5 rounds up to 3
+                      LetterboxCase{1920, 1080, 16, 9, {0, 0, 1920, 1080}},  // exact fit
                       // A huge aspect ratio needs the 64-bit product: 40000 * 70000 overflows 32 bits.
                       LetterboxCase{40000, 70000, 40000, 70000, {0, 0, 40000, 70000}}),
     SizeAndAspect<LetterboxCase>);
@@ -58,8 +58,8 @@ TEST_P(NoRectangle, ForAZeroSideNeverDividing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoRectangle,
                          ::testing::Values(EmptyCase{0, 600, 16, 9}, EmptyCase{800, 0, 16, 9},
-                                           EmptyCase{800, 600, 0, 9}, EmptyCase{800, 600, 16, 0},
-                                           EmptyCase{0, 0, 0, 0}, EmptyCase{-5, 10, 1, 1}),
+                                           EmptyCase{800, 600, 0, 9}, EmptyCase{800, 600, 16, 0}, EmptyCase{0, 0, 0, 0},
+                                           EmptyCase{-5, 10, 1, 1}),
                          SizeAndAspect<EmptyCase>);
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroFromTheExactProduct) {
@@ -72,4 +72,4 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroFromTheExactProduct) {
     EXPECT_EQ(video::MulDiv(INT_MAX, 4, 2), -1);  // does not fit
 }
 
-} // namespace
+}  // namespace

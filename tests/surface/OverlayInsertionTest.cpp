@@ -128,12 +128,18 @@ INSTANTIATE_TEST_SUITE_P(EachStep, FailedInsertion,
                                            InsertionFault::ConnectOutput, InsertionFault::LinkReports),
                          [](const ::testing::TestParamInfo<InsertionFault>& info) -> std::string {
                              switch (info.param) {
-                             case InsertionFault::None: return "None";
-                             case InsertionFault::Make: return "Make";
-                             case InsertionFault::Add: return "Add";
-                             case InsertionFault::ConnectInput: return "ConnectInput";
-                             case InsertionFault::ConnectOutput: return "ConnectOutput";
-                             case InsertionFault::LinkReports: return "LinkReports";
+                                 case InsertionFault::None:
+                                     return "None";
+                                 case InsertionFault::Make:
+                                     return "Make";
+                                 case InsertionFault::Add:
+                                     return "Add";
+                                 case InsertionFault::ConnectInput:
+                                     return "ConnectInput";
+                                 case InsertionFault::ConnectOutput:
+                                     return "ConnectOutput";
+                                 case InsertionFault::LinkReports:
+                                     return "LinkReports";
                              }
                              return "Unknown";
                          });
@@ -160,4 +166,4 @@ TEST(NativeVideoOf, ReducesTheDisplayAspectRatio) {
     EXPECT_EQ(std::pair(empty.aspectX, empty.aspectY), std::pair(0, 0));
 }
 
-} // namespace
+}  // namespace

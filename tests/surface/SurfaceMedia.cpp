@@ -19,7 +19,7 @@ void Make(const std::filesystem::path& file, const std::string& pipeline) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("could not make " + file.string());
 }
 
-} // namespace
+}  // namespace
 
 std::string MediaPath(const std::string& name) {
     if (Folder().empty()) {
@@ -29,11 +29,13 @@ std::string MediaPath(const std::string& name) {
     }
     const auto file = Folder() / name;
     if (name == "wide.mp4")
-        Make(file, "videotestsrc num-buffers=60 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 "
-                   "! x264enc speed-preset=ultrafast ! mp4mux");
+        Make(file,
+             "videotestsrc num-buffers=60 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 "
+             "! x264enc speed-preset=ultrafast ! mp4mux");
     else if (name == "anamorphic.mkv")
-        Make(file, "videotestsrc num-buffers=60 ! video/x-raw,width=360,height=240,framerate=30/1,"
-                   "pixel-aspect-ratio=4/3 ! vp8enc deadline=1 ! matroskamux");
+        Make(file,
+             "videotestsrc num-buffers=60 ! video/x-raw,width=360,height=240,framerate=30/1,"
+             "pixel-aspect-ratio=4/3 ! vp8enc deadline=1 ! matroskamux");
     else if (name == "sound.ogg")
         Make(file, "audiotestsrc num-buffers=50 ! audioconvert ! vorbisenc ! oggmux");
     return file.string();
@@ -43,4 +45,4 @@ void RemoveMedia() {
     if (!Folder().empty()) std::filesystem::remove_all(Folder());
 }
 
-} // namespace surface_test
+}  // namespace surface_test

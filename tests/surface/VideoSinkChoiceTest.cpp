@@ -50,8 +50,10 @@ TEST(SinkChoice, TheDisplayIsAskedOnlyWhenTheSeamLeavesTheChoiceOpen) {
         bool asked;
         VideoSinkKind expected;
     };
-    const Case cases[] = {{nullptr, true, VideoSinkKind::X11}, {"bogus", true, VideoSinkKind::X11},
-                          {"x11", false, VideoSinkKind::X11}, {"gl", false, VideoSinkKind::Gl}};
+    const Case cases[] = {{nullptr, true, VideoSinkKind::X11},
+                          {"bogus", true, VideoSinkKind::X11},
+                          {"x11", false, VideoSinkKind::X11},
+                          {"gl", false, VideoSinkKind::Gl}};
     for (const Case& c : cases) {
         const std::string_view forced = c.forced ? c.forced : "";
         int asked = 0;
@@ -79,4 +81,4 @@ TEST(VideoRenderer, EachKindIsAMarkedSinkWithOneInput) {
     EXPECT_FALSE(engine::VideoRenderer::IsVideoRenderer(*other));
 }
 
-} // namespace
+}  // namespace

@@ -64,7 +64,7 @@ TApplication& App() {
     return *application;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FormLoading, BuildsChildrenBindsHandlersAndResolvesReferencesAcrossForms) {
     TTestMain* main = nullptr;

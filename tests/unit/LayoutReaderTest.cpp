@@ -55,7 +55,9 @@ struct BadLayout {
     const char* fault;  // part of the message
 };
 
-void PrintTo(const BadLayout& bad, std::ostream* out) { *out << bad.fault; }
+void PrintTo(const BadLayout& bad, std::ostream* out) {
+    *out << bad.fault;
+}
 
 class LayoutReaderRefuses : public testing::TestWithParam<BadLayout> {};
 
@@ -69,25 +71,27 @@ TEST_P(LayoutReaderRefuses, WithTheLineAndTheFault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LayoutReaderRefuses, testing::Values(
-    BadLayout{"", "name was expected"},
-    BadLayout{"object A: TA\n", "'end' was expected"},
-    BadLayout{"object A TA\nend", "':' was expected"},
-    BadLayout{"object A: TA\n  Caption = 'open\nend", "not closed"},
-    BadLayout{"object A: TA\n  Data = {ABC}\nend", "odd number"},
-    BadLayout{"object A: TA\n  Data = {GG}\nend", "hex digits"},
-    BadLayout{"object A: TA\n  Left = 12ab\nend", "malformed number"},
-    BadLayout{"object A: TA\n  Left = 99999999999999999999\nend", "malformed number"},
-    BadLayout{"object A: TA\n  Caption = #300\nend", "character code"},
-    BadLayout{"object A: TA\n  Left 5\nend", "'=' was expected"},
-    BadLayout{"object A: TA\n  Left = \nend", "'end' was expected"},  // 'end' taken as the value
-    BadLayout{"object A: TA\nend\nobject B: TB\nend", "after the last 'end'"}),
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LayoutReaderRefuses,
+    testing::Values(BadLayout{"", "name was expected"}, BadLayout{"object A: TA\n", "'end' was expected"},
+                    BadLayout{"object A TA\nend", "':' was expected"},
+                    BadLayout{"object A: TA\n  Caption = 'open\nend", "not closed"},
+                    BadLayout{"object A: TA\n  Data = {ABC}\nend", "odd number"},
+                    BadLayout{"object A: TA\n  Data = {GG}\nend", "hex digits"},
+                    BadLayout{"object A: TA\n  Left = 12ab\nend", "malformed number"},
+                    BadLayout{"object A: TA\n  Left = 99999999999999999999\nend", "malformed number"},
+                    BadLayout{"object A: TA\n  Caption = #300\nend", "character code"},
+                    BadLayout{"object A: TA\n  Left 5\nend", "'=' was expected"},
+                    BadLayout{"object A: TA\n  Left = \nend", "'end' was expected"},  // 'end' taken as the value
+                    BadLayout{"object A: TA\nend\nobject B: TB\nend", "after the last 'end'"}),
     // The fault, then the case's place in the table (two layouts may fail with the same fault).
     [](const testing::TestParamInfo<BadLayout>& info) {
         std::string name;
         for (const char* c = info.param.fault; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-            else if (!name.empty() && name.back() != '_') name += '_';
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+            else if (!name.empty() && name.back() != '_')
+                name += '_';
         return name + (name.back() == '_' ? "" : "_") + std::to_string(info.index);
     });
 
