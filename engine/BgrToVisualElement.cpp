@@ -102,18 +102,18 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo*, GstCaps* outca
     return TRUE;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* paramSpec) {
     if (id != kPropThreads) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
         return;
     }
     Self(object)->threads = g_value_get_uint(value);
     Self(object)->scaler->reset();
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec) {
     if (id != kPropThreads) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
         return;
     }
     g_value_set_uint(value, Self(object)->threads);
