@@ -109,7 +109,8 @@ class OpenAndPlay(E2ETestCase):
         desktop.type_text(media("h264-aac.mp4"))
         desktop.key("Return")
         information, box = player.wait_dialog("information")
-        self.assertGreaterEqual(desktop.frame_geometry(box)[0], 1920, "the box is not on the mirror's monitor")
+        # Read once the window manager has framed it: a box just mapped may still report its first place.
+        desktop.wait_until(lambda: desktop.frame_geometry(box)[0] >= 1920, message="the box is not on the mirror's monitor")
         self.assertEqual(desktop.property(box, "WM_TRANSIENT_FOR")[2], [player.mirror])
         self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", desktop.window_types(box))
         self.assertIn("_NET_WM_STATE_MODAL", desktop.wm_state(box))

@@ -34,7 +34,8 @@ class Placement(E2ETestCase):
                            message="the mirror window's frame is not against monitor 1's left edge")
         self.assertEqual(player.count("handler FormShow"), 1)
         self.assertEqual(player.dialogs(), [], "two monitors need no box")
-        self.assertEqual(desktop.active_window(), player.main, "the main window comes up last, active")
+        desktop.wait_until(lambda: desktop.active_window() == player.main,
+                           message="the main window comes up last, active")
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.mirror))
         self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.main))
         for window in (player.main, player.mirror):
