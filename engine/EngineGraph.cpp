@@ -43,7 +43,6 @@ void EngineGraph::ReleaseAll() {
         gst_element_set_locked_state(entry.filter.get(), FALSE);
         gst_element_set_state(entry.filter.get(), GST_STATE_NULL);
     }
-    for (auto& probe : probes_) gst_pad_remove_probe(probe.pad.get(), probe.id);
     probes_.clear();
     branches_.clear();
     for (auto& entry : filters_) gst_bin_remove(GST_BIN(pipeline_.get()), entry.filter.get());
@@ -125,10 +124,8 @@ void EngineGraph::ForgetBranchesOf(const Filter& filter) {
 
 void EngineGraph::RemoveProbesOf(const Filter& filter) {
     // A pad's parent is read under its lock: decodebin takes pads off their elements on streaming threads.
-    std::erase_if(probes_, [&](InstalledProbe& probe) {
-        if (!gst_object_has_as_parent(GST_OBJECT(probe.pad.get()), GST_OBJECT(filter.get()))) return false;
-        gst_pad_remove_probe(probe.pad.get(), probe.id);
-        return true;
+    std::erase_if(probes_, [&](const PadProbe& probe) {
+        return gst_object_has_as_parent(GST_OBJECT(probe.Pad()), GST_OBJECT(filter.get()));
     });
 }
 

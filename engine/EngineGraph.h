@@ -18,6 +18,7 @@
 #include "engine/EngineEvent.h"
 #include "engine/Filter.h"
 #include "engine/GstPtr.h"
+#include "engine/PadProbe.h"
 #include "engine/ResultCodes.h"
 
 #include <chrono>
@@ -81,11 +82,7 @@ private:
     };
     struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
         PadPtr pad;
-        gulong blockProbe;
-    };
-    struct InstalledProbe {  // a probe of ours on someone else's pad, removed when we let go
-        PadPtr pad;
-        gulong id;
+        PadProbe block;
     };
 
     EngineGraph();
@@ -116,7 +113,7 @@ private:
     std::shared_ptr<EngineMailbox> mailbox_;
     std::vector<FilterEntry> filters_;
     std::vector<BranchHead> branches_;
-    std::vector<InstalledProbe> probes_;
+    std::vector<PadProbe> probes_;  // ours on someone else's pads, removed when we let go
     std::vector<int> openedFiles_;
     GraphState state_ = GraphState::Stopped;
     double volume_ = 1.0;

@@ -150,9 +150,8 @@ void EngineGraph::WatchVideoSize(const Filter& renderer) {
     auto input = renderer.Pins(PinDirection::Input);
     if (input.empty()) return;
     auto* watch = new VideoSizeWatch{mailbox_};
-    const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent,
-                                        watch, [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
-    probes_.push_back({ShareObject(input.front().get()), id});
+    probes_.push_back(PadProbe::Install(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent,
+                                        watch, [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); }));
 }
 
 void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate) {

@@ -36,7 +36,7 @@ void OnMessagePosted(GObject*, GstClockTime, GstElement* element, GstMessage* me
     GError* raw = nullptr;
     gst_message_parse_error(message, &raw, nullptr);
     ErrorPtr error(raw);
-    mailbox->PostRenderNotice({RenderNotice::Kind::InnerError, nullptr, 0, ResultForError(error.get())});
+    mailbox->PostRenderNotice({RenderNotice::Kind::InnerError, nullptr, {}, ResultForError(error.get())});
 }
 
 void ErrorTracerClassInit(gpointer, gpointer) {}
