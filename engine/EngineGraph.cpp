@@ -8,7 +8,6 @@
 #include "engine/InnerErrorWatch.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace engine {
 
@@ -51,7 +50,6 @@ void EngineGraph::ReleaseAll() {
     BusPtr bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_flushing(bus.get(), TRUE);
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
-    for (int file : openedFiles_) close(file);
     openedFiles_.clear();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/GstPtr.h"
 #include "engine/PadProbe.h"
 #include "engine/ResultCodes.h"
+#include "engine/UniqueFd.h"
 
 #include <chrono>
 #include <functional>
@@ -114,7 +115,7 @@ private:
     std::vector<FilterEntry> filters_;
     std::vector<BranchHead> branches_;
     std::vector<PadProbe> probes_;  // ours on someone else's pads, removed when we let go
-    std::vector<int> openedFiles_;
+    std::vector<UniqueFd> openedFiles_;
     GraphState state_ = GraphState::Stopped;
     double volume_ = 1.0;
     double balance_ = 0.0;

@@ -72,7 +72,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     if (mailbox_->IsRendering()) return result::WrongState;
     MediaSource media = OpenMediaSource(utf8Path);
     if (Failed(media.code)) return media.code;
-    if (media.openedFile >= 0) openedFiles_.push_back(media.openedFile);
+    if (media.openedFile) openedFiles_.push_back(std::move(media.openedFile));
 
     auto decoder = Filter::Make("decodebin");
     if (!decoder) return result::ComponentMissing;
