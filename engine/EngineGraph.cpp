@@ -66,10 +66,10 @@ HResult EngineGraph::AddFilter(const Filter& filter, std::string_view name) {
     return answer;
 }
 
-HResult EngineGraph::AddOwnElement(const Filter& filter, std::string_view name) {
+HResult EngineGraph::AddOwnElement(const Filter& filter, std::string_view name, AudioControl control) {
     gst_object_set_name(GST_OBJECT(filter.get()), UniqueChildName(GST_BIN(pipeline_.get()), name).c_str());
     if (!gst_bin_add(GST_BIN(pipeline_.get()), filter.get())) return result::Failure;
-    filters_.push_back({filter, true});
+    filters_.push_back({filter, true, control});
     return result::Ok;
 }
 

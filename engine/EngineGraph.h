@@ -77,9 +77,11 @@ public:
     GstElement* get() const { return pipeline_.get(); }
 
 private:
+    enum class AudioControl { None, Volume, Balance };  // which of our elements the audio settings reach
     struct FilterEntry {
         Filter filter;
         bool ownedByEngine;  // false: a provider's filter, added through AddFilter
+        AudioControl control = AudioControl::None;
     };
     struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
         PadPtr pad;
@@ -88,7 +90,7 @@ private:
 
     EngineGraph();
     HResult PrepareForRender();
-    HResult AddOwnElement(const Filter& filter, std::string_view name);
+    HResult AddOwnElement(const Filter& filter, std::string_view name, AudioControl control = AudioControl::None);
     HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
     HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
     // Links the first candidate that takes a branch; returns its index in offered, or none.
