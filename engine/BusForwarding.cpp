@@ -16,14 +16,14 @@ void ForwardError(EngineMailbox& mailbox, GstMessage* message) {
     const HResult code = ResultForError(error.get());
     // While a render waits, the failure is its answer; afterwards it is the error-abort event.
     if (mailbox.IsRendering())
-        mailbox.PostRenderNotice({RenderNotice::Kind::Error, nullptr, 0, code});
+        mailbox.PostRenderNotice({RenderNotice::Kind::Error, nullptr, {}, code});
     else
         mailbox.PostEvent({event_code::ErrorAbort, code, 0});
 }
 
 void ForwardElementMessage(EngineMailbox& mailbox, GstMessage* message) {
     if (gst_is_missing_plugin_message(message)) {
-        mailbox.PostRenderNotice({RenderNotice::Kind::StreamUnrendered, nullptr, 0, result::UnsupportedStream});
+        mailbox.PostRenderNotice({RenderNotice::Kind::StreamUnrendered, nullptr, {}, result::UnsupportedStream});
         return;
     }
     if (auto event = ProviderEventFrom(message)) mailbox.PostEvent(*event);

@@ -8,7 +8,6 @@
 #include "engine/InnerErrorWatch.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace engine {
 
@@ -43,7 +42,6 @@ void EngineGraph::ReleaseAll() {
         gst_element_set_locked_state(entry.filter.get(), FALSE);
         gst_element_set_state(entry.filter.get(), GST_STATE_NULL);
     }
-    for (auto& probe : probes_) gst_pad_remove_probe(probe.pad.get(), probe.id);
     probes_.clear();
     branches_.clear();
     for (auto& entry : filters_) gst_bin_remove(GST_BIN(pipeline_.get()), entry.filter.get());
@@ -52,7 +50,6 @@ void EngineGraph::ReleaseAll() {
     BusPtr bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_flushing(bus.get(), TRUE);
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
-    for (int file : openedFiles_) close(file);
     openedFiles_.clear();
 }
 
@@ -69,10 +66,10 @@ HResult EngineGraph::AddFilter(const Filter& filter, std::string_view name) {
     return answer;
 }
 
-HResult EngineGraph::AddOwnElement(const Filter& filter, std::string_view name) {
+HResult EngineGraph::AddOwnElement(const Filter& filter, std::string_view name, AudioControl control) {
     gst_object_set_name(GST_OBJECT(filter.get()), UniqueChildName(GST_BIN(pipeline_.get()), name).c_str());
     if (!gst_bin_add(GST_BIN(pipeline_.get()), filter.get())) return result::Failure;
-    filters_.push_back({filter, true});
+    filters_.push_back({filter, true, control});
     return result::Ok;
 }
 
@@ -125,10 +122,8 @@ void EngineGraph::ForgetBranchesOf(const Filter& filter) {
 
 void EngineGraph::RemoveProbesOf(const Filter& filter) {
     // A pad's parent is read under its lock: decodebin takes pads off their elements on streaming threads.
-    std::erase_if(probes_, [&](InstalledProbe& probe) {
-        if (!gst_object_has_as_parent(GST_OBJECT(probe.pad.get()), GST_OBJECT(filter.get()))) return false;
-        gst_pad_remove_probe(probe.pad.get(), probe.id);
-        return true;
+    std::erase_if(probes_, [&](const PadProbe& probe) {
+        return gst_object_has_as_parent(GST_OBJECT(probe.Pad()), GST_OBJECT(filter.get()));
     });
 }
 

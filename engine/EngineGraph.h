@@ -18,7 +18,9 @@
 #include "engine/EngineEvent.h"
 #include "engine/Filter.h"
 #include "engine/GstPtr.h"
+#include "engine/PadProbe.h"
 #include "engine/ResultCodes.h"
+#include "engine/UniqueFd.h"
 
 #include <chrono>
 #include <functional>
@@ -75,22 +77,20 @@ public:
     GstElement* get() const { return pipeline_.get(); }
 
 private:
+    enum class AudioControl { None, Volume, Balance };  // which of our elements the audio settings reach
     struct FilterEntry {
         Filter filter;
         bool ownedByEngine;  // false: a provider's filter, added through AddFilter
+        AudioControl control = AudioControl::None;
     };
     struct BranchHead {  // where a decoded stream enters its branch; blocked while stopped
         PadPtr pad;
-        gulong blockProbe;
-    };
-    struct InstalledProbe {  // a probe of ours on someone else's pad, removed when we let go
-        PadPtr pad;
-        gulong id;
+        PadProbe block;
     };
 
     EngineGraph();
     HResult PrepareForRender();
-    HResult AddOwnElement(const Filter& filter, std::string_view name);
+    HResult AddOwnElement(const Filter& filter, std::string_view name, AudioControl control = AudioControl::None);
     HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
     HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
     // Links the first candidate that takes a branch; returns its index in offered, or none.
@@ -116,8 +116,8 @@ private:
     std::shared_ptr<EngineMailbox> mailbox_;
     std::vector<FilterEntry> filters_;
     std::vector<BranchHead> branches_;
-    std::vector<InstalledProbe> probes_;
-    std::vector<int> openedFiles_;
+    std::vector<PadProbe> probes_;  // ours on someone else's pads, removed when we let go
+    std::vector<UniqueFd> openedFiles_;
     GraphState state_ = GraphState::Stopped;
     double volume_ = 1.0;
     double balance_ = 0.0;

@@ -126,16 +126,21 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
 }
 
 HResult EngineGraph::LinkAudioStream(GstPad* decoded) {
-    const std::pair<const char*, const char*> stages[] = {{"audioconvert", "Audio Converter"},
-                                                          {"audioresample", "Audio Resampler"},
-                                                          {"volume", "Volume"},
-                                                          {"audiopanorama", "Balance"},
-                                                          {"autoaudiosink", "Audio Renderer"}};
+    struct Stage {
+        const char* factory;
+        const char* name;
+        AudioControl control;
+    };
+    const Stage stages[] = {{"audioconvert", "Audio Converter", AudioControl::None},
+                            {"audioresample", "Audio Resampler", AudioControl::None},
+                            {"volume", "Volume", AudioControl::Volume},
+                            {"audiopanorama", "Balance", AudioControl::Balance},
+                            {"autoaudiosink", "Audio Renderer", AudioControl::None}};
     std::vector<Filter> path;
-    for (const auto& [factory, name] : stages) {
+    for (const auto& [factory, name, control] : stages) {
         auto stage = Filter::Make(factory);
         if (!stage) return result::ComponentMissing;
-        AddOwnElement(*stage, name);
+        AddOwnElement(*stage, name, control);
         path.push_back(*stage);
     }
     HResult answer = Pin(decoded).Connect(*FreeInput(path.front()));
@@ -150,9 +155,8 @@ void EngineGraph::WatchVideoSize(const Filter& renderer) {
     auto input = renderer.Pins(PinDirection::Input);
     if (input.empty()) return;
     auto* watch = new VideoSizeWatch{mailbox_};
-    const gulong id = gst_pad_add_probe(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent,
-                                        watch, [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); });
-    probes_.push_back({ShareObject(input.front().get()), id});
+    probes_.push_back(PadProbe::Install(input.front().get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnRendererEvent,
+                                        watch, [](gpointer data) { delete static_cast<VideoSizeWatch*>(data); }));
 }
 
 void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate) {
@@ -160,11 +164,9 @@ void EngineGraph::ApplyAudioSettings(double volume, double balance, double rate)
     balance_ = balance;
     rate_ = rate;
     for (const auto& entry : filters_) {
-        const std::string name = entry.filter.Name();
-        if (!entry.ownedByEngine) continue;
-        if (name.starts_with("Volume"))
+        if (entry.control == AudioControl::Volume)
             g_object_set(entry.filter.get(), "volume", std::clamp(volume, 0.0, 10.0), nullptr);
-        if (name.starts_with("Balance"))
+        if (entry.control == AudioControl::Balance)
             g_object_set(entry.filter.get(), "panorama", static_cast<gfloat>(std::clamp(balance, -1.0, 1.0)), nullptr);
     }
     // Only a rate other than normal needs a seek; the answer is of no interest to anyone.

@@ -20,22 +20,22 @@ GstPadProbeReturn HoldData(GstPad*, GstPadProbeInfo*, gpointer) {
     return GST_PAD_PROBE_OK;
 }
 
-// Streaming thread: hold the new stream at its pad and let the rendering thread link it.
+// Streaming thread: hold the new stream at its pad and let the rendering thread link it. The block goes
+// on first: a notice the mailbox drops (no render waits for it any more) takes its block off again.
 void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
-    auto& mailbox = **static_cast<MailboxRef*>(data);
-    if (!mailbox.IsRendering()) return;
-    const gulong block = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, &HoldData, nullptr, nullptr);
-    mailbox.PostRenderNotice({RenderNotice::Kind::PadAdded, ShareObject(pad), block, result::Ok});
+    auto block = PadProbe::Install(pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, &HoldData);
+    (*static_cast<MailboxRef*>(data))
+        ->PostRenderNotice({RenderNotice::Kind::PadAdded, ShareObject(pad), std::move(block), result::Ok});
 }
 
 void OnNoMorePads(GstElement*, gpointer data) {
-    (*static_cast<MailboxRef*>(data))->PostRenderNotice({RenderNotice::Kind::NoMorePads, nullptr, 0, result::Ok});
+    (*static_cast<MailboxRef*>(data))->PostRenderNotice({RenderNotice::Kind::NoMorePads, nullptr, {}, result::Ok});
 }
 
 void OnUnknownType(GstElement*, GstPad*, GstCaps* caps, gpointer data) {
     (*static_cast<MailboxRef*>(data))
         ->PostRenderNotice(
-            {RenderNotice::Kind::StreamUnrendered, nullptr, 0, result::UnsupportedStream, KindOfCaps(caps)});
+            {RenderNotice::Kind::StreamUnrendered, nullptr, {}, result::UnsupportedStream, KindOfCaps(caps)});
 }
 
 // libav's GIF demuxer never ends a file: past its last frame it reads the end of the file again in a
@@ -55,7 +55,6 @@ void ConnectDecoderSignal(GstElement* decoder, const char* signal, GCallback han
 HResult EngineGraph::PrepareForRender() {
     for (auto& head : branches_) ReleaseHeldStream(head);
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-    for (auto& probe : probes_) gst_pad_remove_probe(probe.pad.get(), probe.id);
     probes_.clear();
     branches_.clear();
     state_ = GraphState::Stopped;
@@ -73,7 +72,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     if (mailbox_->IsRendering()) return result::WrongState;
     MediaSource media = OpenMediaSource(utf8Path);
     if (Failed(media.code)) return media.code;
-    if (media.openedFile >= 0) openedFiles_.push_back(media.openedFile);
+    if (media.openedFile) openedFiles_.push_back(std::move(media.openedFile));
 
     auto decoder = Filter::Make("decodebin");
     if (!decoder) return result::ComponentMissing;
@@ -120,12 +119,20 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
     RenderTally tally;
     std::optional<HResult> innerError;
     auto recoveryEnd = deadline;
+    // A failed render lets the offered streams go flushed, so that none runs on into an unlinked pad.
+    auto giveUp = [&offered](HResult answer) {
+        for (auto& notice : offered) {
+            gst_pad_push_event(notice.pad.get(), gst_event_new_flush_start());
+            notice.block.reset();
+        }
+        return answer;
+    };
     for (;;) {
         auto notice = mailbox_->WaitRenderNotice(innerError ? std::min(deadline, recoveryEnd) : deadline);
-        if (!notice) return innerError ? *innerError : result::TimedOut;
+        if (!notice) return giveUp(innerError ? *innerError : result::TimedOut);
         switch (notice->kind) {
             case RenderNotice::Kind::Error:
-                return notice->code;
+                return giveUp(notice->code);
             case RenderNotice::Kind::InnerError:
                 if (!innerError) recoveryEnd = std::chrono::steady_clock::now() + kRecovery;
                 innerError = notice->code;
@@ -150,7 +157,7 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
     for (auto& notice : offered) {
         offers.push_back({KindOfPad(notice.pad.get()), MarkedDefault(notice.pad.get())});
         // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
-        branches_.push_back({ShareObject(notice.pad.get()), notice.blockProbe});
+        branches_.push_back({ShareObject(notice.pad.get()), std::move(notice.block)});
     }
     const auto video = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Video), true);
     const auto audio = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Audio), false);

@@ -11,27 +11,21 @@ GstPadProbeReturn HoldData(GstPad*, GstPadProbeInfo*, gpointer) {
 
 void EngineGraph::BlockBranches() {
     for (auto& head : branches_)
-        if (!head.blockProbe)
-            head.blockProbe =
-                gst_pad_add_probe(head.pad.get(), GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, &HoldData, nullptr, nullptr);
+        if (!head.block) head.block = PadProbe::Install(head.pad.get(), GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, &HoldData);
 }
 
 void EngineGraph::UnblockBranches() {
-    for (auto& head : branches_) {
-        if (head.blockProbe) gst_pad_remove_probe(head.pad.get(), head.blockProbe);
-        head.blockProbe = 0;
-    }
+    for (auto& head : branches_) head.block.reset();
 }
 
 // A stream held at its branch entry keeps its streaming thread inside the decoder, holding the
 // decoder's pad locks: taking the decoder down then waits for ever. Unlinked first so that nothing
 // reaches the providers, the entry is flushed, which lets the thread return, then unblocked.
 void EngineGraph::ReleaseHeldStream(BranchHead& head) {
-    if (!head.blockProbe) return;
+    if (!head.block) return;
     if (PadPtr peer{gst_pad_get_peer(head.pad.get())}) gst_pad_unlink(head.pad.get(), peer.get());
     gst_pad_push_event(head.pad.get(), gst_event_new_flush_start());
-    gst_pad_remove_probe(head.pad.get(), head.blockProbe);
-    head.blockProbe = 0;
+    head.block.reset();
 }
 
 HResult EngineGraph::ChangeState(GstState target) {

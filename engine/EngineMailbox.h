@@ -3,6 +3,7 @@
 
 #include "engine/EngineEvent.h"
 #include "engine/GstPtr.h"
+#include "engine/PadProbe.h"
 #include "engine/ResultCodes.h"
 #include "engine/StreamSelection.h"
 
@@ -23,7 +24,7 @@ struct RenderNotice {
     enum class Kind { PadAdded, NoMorePads, StreamUnrendered, Error, InnerError };
     Kind kind;
     PadPtr pad;                                 // PadAdded: the decoded stream's pad, already blocked
-    gulong blockProbe = 0;                      // PadAdded: the id of that block
+    PadProbe block;                             // PadAdded: that block, which comes off if the notice is dropped
     HResult code = result::Ok;                  // Error
     StreamKind streamKind = StreamKind::Other;  // StreamUnrendered: what the stream was
 };

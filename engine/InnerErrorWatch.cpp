@@ -36,7 +36,7 @@ void OnMessagePosted(GObject*, GstClockTime, GstElement* element, GstMessage* me
     GError* raw = nullptr;
     gst_message_parse_error(message, &raw, nullptr);
     ErrorPtr error(raw);
-    mailbox->PostRenderNotice({RenderNotice::Kind::InnerError, nullptr, 0, ResultForError(error.get())});
+    mailbox->PostRenderNotice({RenderNotice::Kind::InnerError, nullptr, {}, ResultForError(error.get())});
 }
 
 void ErrorTracerClassInit(gpointer, gpointer) {}
@@ -58,9 +58,7 @@ GType ErrorTracerType() {
 InnerErrorWatch::InnerErrorWatch() : tracer_(static_cast<GstObject*>(g_object_new(ErrorTracerType(), nullptr))) {}
 
 // The tracing system keeps its own reference: the hook stays for the life of the process.
-InnerErrorWatch::~InnerErrorWatch() {
-    gst_object_unref(tracer_);
-}
+InnerErrorWatch::~InnerErrorWatch() = default;
 
 void WatchInnerErrors(GstElement* pipeline, const std::shared_ptr<EngineMailbox>& mailbox) {
     g_object_set_data_full(G_OBJECT(pipeline), kMailboxKey, new std::weak_ptr<EngineMailbox>(mailbox),

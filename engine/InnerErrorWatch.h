@@ -1,7 +1,7 @@
 // Sees the errors that elements inside a bin post, before the bin can drop them.
 #pragma once
 
-#include <gst/gst.h>
+#include "engine/GstPtr.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ public:
     InnerErrorWatch& operator=(const InnerErrorWatch&) = delete;
 
 private:
-    GstObject* tracer_;
+    GstObjectPtr<GstObject> tracer_;
 };
 
 // Errors posted anywhere inside this pipeline reach this mailbox while it renders.

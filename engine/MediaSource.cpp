@@ -30,30 +30,27 @@ HResult ResultForErrno(int error) {
 
 MediaSource OpenMediaSource(const std::string& utf8Path) {
     MediaSource media;
-    if (utf8Path.empty()) return {result::InvalidArgument, std::nullopt, -1};
+    if (utf8Path.empty()) return {result::InvalidArgument};
     struct stat info {};
-    if (stat(utf8Path.c_str(), &info) != 0) return {ResultForErrno(errno), std::nullopt, -1};
-    if (S_ISDIR(info.st_mode)) return {result::IsDirectory, std::nullopt, -1};
+    if (stat(utf8Path.c_str(), &info) != 0) return {ResultForErrno(errno)};
+    if (S_ISDIR(info.st_mode)) return {result::IsDirectory};
 
     if (S_ISREG(info.st_mode)) {
-        if (access(utf8Path.c_str(), R_OK) != 0) return {ResultForErrno(errno), std::nullopt, -1};
+        if (access(utf8Path.c_str(), R_OK) != 0) return {ResultForErrno(errno)};
         media.source = Filter::Make("filesrc");
-        if (!media.source) return {result::ComponentMissing, std::nullopt, -1};
+        if (!media.source) return {result::ComponentMissing};
         g_object_set(media.source->get(), "location", utf8Path.c_str(), nullptr);
         return media;
     }
 
     // A FIFO without a writer would block open(2) inside the source's state change, beyond any
     // time-out; opened without blocking, the wait for data happens where the graph can cancel it.
-    const int file = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return {ResultForErrno(errno), std::nullopt, -1};
+    UniqueFd file(open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file) return {ResultForErrno(errno)};
     media.source = Filter::Make("fdsrc");
-    if (!media.source) {
-        close(file);
-        return {result::ComponentMissing, std::nullopt, -1};
-    }
-    g_object_set(media.source->get(), "fd", file, nullptr);
-    media.openedFile = file;
+    if (!media.source) return {result::ComponentMissing};
+    g_object_set(media.source->get(), "fd", file.get(), nullptr);
+    media.openedFile = std::move(file);
     return media;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Filter.h"
 #include "engine/ResultCodes.h"
+#include "engine/UniqueFd.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@ namespace engine {
 struct MediaSource {
     HResult code = result::Ok;     // a failure when the path cannot be played at all
     std::optional<Filter> source;  // "filesrc" for a regular file, "fdsrc" for a pipe or device
-    int openedFile = -1;           // the descriptor handed to fdsrc; its owner closes it after teardown
+    UniqueFd openedFile;           // the descriptor handed to fdsrc; kept open until the graph is down
 };
 
 // The path is a file path only: never parsed as a URI or a pipeline description.

@@ -72,7 +72,7 @@ void Refuse(GstPad* pad, const std::string& damage, const MailboxLink& link) {
     // decoder's output as a stream: a render hears of it directly and fails.
     auto mailbox = link.lock();
     if (mailbox && mailbox->IsRendering()) {
-        mailbox->PostRenderNotice({RenderNotice::Kind::Error, nullptr, 0, result::InvalidData});
+        mailbox->PostRenderNotice({RenderNotice::Kind::Error, nullptr, {}, result::InvalidData});
         return;
     }
     GstObjectPtr<GstElement> decoder(gst_pad_get_parent_element(pad));

@@ -166,3 +166,25 @@ TEST(RenderFile, DecodersOfConsoleAndTrackerMusicAreRankedOut) {
         EXPECT_EQ(gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory.get())), GST_RANK_NONE) << name;
     }
 }
+
+// The settings reach the volume and balance stages, clamped, whether set before the render or after it.
+TEST(RenderFile, AudioSettingsReachTheVolumeAndBalanceStages) {
+    auto graph = EngineGraph::Create();
+    graph->ApplyAudioSettings(0.25, -0.5);
+    ASSERT_EQ(graph->RenderFile(MediaPath("audio-only.ogg")), result::Ok);
+    auto volume = FindFilter(*graph, "Volume");
+    auto balance = FindFilter(*graph, "Balance");
+    ASSERT_TRUE(volume && balance);
+    const auto applied = [&] {
+        gdouble level = -1;
+        gfloat panorama = -2;
+        g_object_get(volume->get(), "volume", &level, nullptr);
+        g_object_get(balance->get(), "panorama", &panorama, nullptr);
+        return std::pair<double, double>(level, panorama);
+    };
+    EXPECT_EQ(applied(), std::pair(0.25, -0.5));
+    graph->ApplyAudioSettings(20.0, 3.0);
+    EXPECT_EQ(applied(), std::pair(10.0, 1.0));
+    graph->ApplyAudioSettings(0.0, -3.0);
+    EXPECT_EQ(applied(), std::pair(0.0, -1.0));
+}
