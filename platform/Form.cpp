@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <map>
 
@@ -202,7 +203,20 @@ void TForm::Minimize() {
 }
 
 void TForm::Restore() {
-    if (window_->isVisible() && Minimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    if (!window_->isVisible()) return;
+    if (Minimized()) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+    // Qt's idea of the state can cross the window manager's iconify under load: Qt reads the window as
+    // normal while it is still unmapped, and asking for the normal state again does nothing. Passing
+    // through the minimised state makes Qt map the window, which takes it out of its icon.
+    QWindow* native = window_->windowHandle();
+    if (native && !native->isExposed()) {
+        const Qt::WindowStates state = window_->windowState();
+        native->setWindowState(Qt::WindowMinimized);
+        native->setWindowStates(state);
+    }
 }
 
 bool TForm::Minimized() const {
