@@ -97,7 +97,7 @@ private:
     std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,
                                            const std::vector<std::size_t>& candidates, bool video);
     HResult TakeStream(GstPad* decoded);
-    std::optional<Filter> AddUprightStep(GstPad* decoded);
+    void AddUprightStep(GstPad* decoded);
     // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
     PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
     HResult LinkVideoStream(GstPad* decoded);

@@ -180,10 +180,8 @@ std::optional<std::size_t> EngineGraph::LinkFirstOf(const std::vector<RenderNoti
             std::vector<Filter> head;
             PadPtr decodedPicture = AddStillPictureDecoder(pad, head);
             GstPad* picture = decodedPicture ? decodedPicture.get() : pad;
-            auto upright = AddUprightStep(picture);
-            if (upright) head.push_back(*upright);
-            PadPtr uprightOutput(upright ? gst_element_get_static_pad(upright->get(), "src") : nullptr);
-            if (Succeeded(LinkVideoStream(uprightOutput ? uprightOutput.get() : picture))) {
+            if (Succeeded(LinkVideoStream(picture))) {
+                AddUprightStep(picture);
                 // Downstream first: the rest of the branch is ready.
                 for (auto it = head.rbegin(); it != head.rend(); ++it) gst_element_sync_state_with_parent(it->get());
                 return index;

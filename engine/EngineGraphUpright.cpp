@@ -1,26 +1,66 @@
 // The head of the video branch: the picture turned upright as the container's orientation tag says.
 #include "engine/EngineGraph.h"
 
+#include <gst/video/videoorientation.h>
+
+#include <atomic>
+
 namespace engine {
 
+namespace {
+
+struct UprightSwitch {
+    ElementPtr flip;
+    std::atomic<bool> joined{false};
+};
+
+// Streaming thread: the first tag that says the picture is turned puts the turning step between the stream and
+// the branch. The tags come with the first decoded frame, after the branch is linked, and the step cannot
+// simply stay in the path: videoflip copies every frame even when it has nothing to turn.
+GstPadProbeReturn OnStreamTags(GstPad* decoded, GstPadProbeInfo* info, gpointer data) {
+    auto& upright = *static_cast<UprightSwitch*>(data);
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG || upright.joined) return GST_PAD_PROBE_OK;
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    GstVideoOrientationMethod method = GST_VIDEO_ORIENTATION_IDENTITY;
+    if (!gst_video_orientation_from_tag(tags, &method) || method == GST_VIDEO_ORIENTATION_IDENTITY)
+        return GST_PAD_PROBE_OK;
+
+    PadPtr branch(gst_pad_get_peer(decoded));
+    PadPtr input(gst_element_get_static_pad(upright.flip.get(), "sink"));
+    PadPtr output(gst_element_get_static_pad(upright.flip.get(), "src"));
+    if (!branch) return GST_PAD_PROBE_OK;
+    upright.joined = true;
+    // The tag's own turn, not "auto": this tag reaches the step before the stream's format does.
+    g_object_set(upright.flip.get(), "video-direction", method, nullptr);
+    gst_element_sync_state_with_parent(upright.flip.get());
+    gst_pad_unlink(decoded, branch.get());
+    if (gst_pad_link(output.get(), branch.get()) != GST_PAD_LINK_OK ||
+        gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK) {
+        // Back as it was: the picture shows turned rather than not at all.
+        gst_pad_unlink(output.get(), branch.get());
+        gst_pad_link(decoded, branch.get());
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
 // Before the conversion and the frame tap, so that both windows and the letterbox see the picture
-// upright. Without a tag it passes the frames through untouched. Formats it cannot turn (a few
-// 8-bit 4:2:2 and semi-planar high-depth ones) go on without the step.
-std::optional<Filter> EngineGraph::AddUprightStep(GstPad* decoded) {
-    auto upright = Filter::Make("videoflip");
-    if (!upright) return std::nullopt;
-    PadPtr input(gst_element_get_static_pad(upright->get(), "sink"));
+// upright. Formats it cannot turn (a few 8-bit 4:2:2 and semi-planar high-depth ones) go on without it.
+void EngineGraph::AddUprightStep(GstPad* decoded) {
+    auto flip = Filter::Make("videoflip");
+    if (!flip) return;
+    PadPtr input(gst_element_get_static_pad(flip->get(), "sink"));
     CapsPtr offered(gst_pad_get_current_caps(decoded));
     if (!offered) offered.reset(gst_pad_query_caps(decoded, nullptr));
     CapsPtr accepted(gst_pad_query_caps(input.get(), nullptr));
-    if (!offered || !accepted || !gst_caps_can_intersect(offered.get(), accepted.get())) return std::nullopt;
-    gst_util_set_object_arg(G_OBJECT(upright->get()), "video-direction", "auto");
-    AddOwnElement(*upright, "Video Rotation");
-    if (gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK) {
-        RemoveFilter(*upright);
-        return std::nullopt;
-    }
-    return upright;
+    if (!offered || !accepted || !gst_caps_can_intersect(offered.get(), accepted.get())) return;
+    AddOwnElement(*flip, "Video Rotation");
+    auto* upright = new UprightSwitch{ShareObject(flip->get())};
+    probes_.push_back(PadProbe::Install(decoded, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnStreamTags, upright,
+                                        [](gpointer data) { delete static_cast<UprightSwitch*>(data); }));
 }
 
 }  // namespace engine

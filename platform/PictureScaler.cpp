@@ -27,11 +27,17 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
     }
     // Kept from paint to paint: a frame of the same size is written over the last one, no allocation.
     if (image_.size() != area.size()) image_ = QImage(area.size(), QImage::Format_RGB32);
+    RenderInto(bitmap, target, visible, image_.bits(), int(image_.bytesPerLine()));
+    return image_;
+}
+
+void PictureScaler::RenderInto(const Bitmap& bitmap, const QRect& target, const QRect& visible, std::uint8_t* out,
+                               int outStride) {
+    const QRect area = target & visible;
+    if (area.isEmpty()) return;
     const int width = bitmap.Width(), rows = bitmap.Rows();
     const int stride = int(bitmap.Stride());
     // libyuv's RGB24 is blue, green, red in memory and its ARGB is Qt's RGB32 on a little-endian machine.
-    auto* out = image_.bits();
-    const int outStride = int(image_.bytesPerLine());
     const QPoint offset = area.topLeft() - target.topLeft();
 
     if (target.size() == QSize(width, rows)) {
@@ -41,7 +47,7 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
             bitmap.Bits() + std::size_t(sourceRow) * bitmap.Stride() + 3 * std::size_t(offset.x());
         libyuv::RGB24ToARGB(first, stride, out, outStride, area.width(),
                             bitmap.TopDown() ? area.height() : -area.height());
-        return image_;
+        return;
     }
     // In bands of output rows, each widening only the source rows it reads, so that those stay in the cache from
     // the widening to the scaling: the whole frame widened at once would go through memory twice.
@@ -69,7 +75,6 @@ const QImage& PictureScaler::Render(const Bitmap& bitmap, const QRect& target, c
         libyuv::ARGBScaleClip(source, sourceStride, width, rows, origin, outStride, target.width(), target.height(),
                               offset.x(), int(top), area.width(), bandRows, filter);
     }
-    return image_;
 }
 
 }  // namespace platform

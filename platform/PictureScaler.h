@@ -17,6 +17,9 @@ public:
     // picture grows, a box average where it shrinks, the pixels themselves at its own size. The image's top-left
     // is visible's. Drawn at its own size, it needs no conversion or scaling by Qt.
     const QImage& Render(const Bitmap& bitmap, const QRect& target, const QRect& visible);
+    // The same part written at out, which stands for the visible part's top-left, in rows of outStride bytes of
+    // 32-bit pixels: a paint writes it straight into the window's backing store.
+    void RenderInto(const Bitmap& bitmap, const QRect& target, const QRect& visible, std::uint8_t* out, int outStride);
     // The last image rendered.
     const QImage& Image() const { return image_; }
 

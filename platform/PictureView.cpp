@@ -1,8 +1,37 @@
 #include "platform/PictureView.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace platform {
+
+namespace {
+
+// Where area's top-left lies in the 32-bit image the painter draws on (the window's backing store, when Qt
+// paints the window), or nothing when that is not a plain copy of pixels: another kind of device, a scale
+// for a high-density screen, a format with other pixels.
+struct StoreSpan {
+    std::uint8_t* first = nullptr;
+    int stride = 0;
+};
+
+StoreSpan StoreAt(QPainter& painter, const QRect& area) {
+    if (area.isEmpty() || !painter.isActive() || !painter.paintEngine()) return {};
+    QPaintDevice* device = painter.paintEngine()->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return {};
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return {};
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || image->devicePixelRatio() != 1.0) return {};
+    const QRect placed = area.translated(int(transform.dx()), int(transform.dy()));
+    if (!image->rect().contains(placed)) return {};
+    // constBits: the store's pixels themselves, never a detached copy of them.
+    auto* first = const_cast<uchar*>(image->constBits());
+    const auto stride = image->bytesPerLine();
+    return {first + std::size_t(placed.y()) * stride + std::size_t(placed.x()) * 4, int(stride)};
+}
+
+}  // namespace
 
 PictureView::PictureView() {
     // With no picture nothing is drawn, and the form's background shows through.
@@ -39,6 +68,14 @@ void PictureView::paintEvent(QPaintEvent*) {
     // Scaled here from the frame's own pixels, straight to the backing store's format: Qt would convert the
     // whole frame to 32-bit at every paint before scaling it down.
     const QRect area = target & rect();
+    QPainter painter(this);
+    if (const StoreSpan store = StoreAt(painter, area); store.first) {
+        // Written where the window's pixels are: no image in between, no copy after.
+        scaler_.RenderInto(*bitmap, target, area, store.first, store.stride);
+        scaledTarget_ = QRect();
+        ++drawn_;
+        return;
+    }
     const unsigned long change = changes_.load(std::memory_order_relaxed);
     if (change != scaledChange_ || target != scaledTarget_ || area != scaledArea_ || area.isEmpty()) {
         scaler_.Render(*bitmap, target, area);
@@ -46,7 +83,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         scaledTarget_ = target;
         scaledArea_ = area;
     }
-    if (!area.isEmpty()) QPainter(this).drawImage(area.topLeft(), scaler_.Image());
+    if (!area.isEmpty()) painter.drawImage(area.topLeft(), scaler_.Image());
     ++drawn_;
 }
 
