@@ -60,6 +60,17 @@ GstPadProbeReturn OnRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// The decoder's allocation question is answered here: frames described by a video meta, in a pool of its own.
+// Decoding into a pool offered from below, libav's decoders copied every frame on its way out (its memory
+// stays mapped for writing while libav holds it as a reference, so it cannot be shared): 3 MB a frame at
+// 1080p, and 16 MB of copies in flight.
+GstPadProbeReturn OnAllocationQuestion(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
+    gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+    return GST_PAD_PROBE_HANDLED;
+}
+
 }  // namespace
 
 HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
@@ -117,6 +128,8 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
     if (Failed(answer)) return answer;
 
     WatchVideoSize(*renderer);
+    PadPtr queueInput(gst_element_get_static_pad(decodedQueue->get(), "sink"));
+    probes_.push_back(PadProbe::Install(queueInput.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &OnAllocationQuestion));
     // Downstream first, so that no element pushes into one that is not ready yet.
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         gst_element_set_locked_state(it->get(), FALSE);
