@@ -3,15 +3,14 @@
 
 #include <gst/video/videoorientation.h>
 
-#include <atomic>
-
 namespace engine {
 
 namespace {
 
+// Read and written by the stream's thread only.
 struct UprightSwitch {
     ElementPtr flip;
-    std::atomic<bool> joined{false};
+    bool joined = false;
 };
 
 // Streaming thread: the first tag that says the picture is turned puts the turning step between the stream and

@@ -7,14 +7,15 @@ namespace platform {
 
 namespace {
 
-// Where area's top-left lies in the 32-bit image the painter draws on (the window's backing store, when Qt
-// paints the window), or nothing when that is not a plain copy of pixels: another kind of device, a scale
-// for a high-density screen, a format with other pixels.
+// Pixels of a 32-bit image: where a part of it starts, and the bytes from one row to the next.
 struct StoreSpan {
     std::uint8_t* first = nullptr;
     int stride = 0;
 };
 
+// Where area's top-left lies in the 32-bit image the painter draws on (the window's backing store, when Qt
+// paints the window), or nothing when that is not a plain copy of pixels: another kind of device, a scale
+// for a high-density screen, a format with other pixels.
 StoreSpan StoreAt(QPainter& painter, const QRect& area) {
     if (area.isEmpty() || !painter.isActive() || !painter.paintEngine()) return {};
     QPaintDevice* device = painter.paintEngine()->paintDevice();
