@@ -114,7 +114,8 @@ TEST(StreamChoice, ATurnedClipReachesTapAndRendererUpright) {
     const struct {
         const char* file;
         int width, height;
-    } cases[] = {{"rotated-90.mp4", 120, 160}, {"upright.mp4", 160, 120}};
+        const char* feedsTheBranch;  // the turning step copies every frame, so only a turned clip has it
+    } cases[] = {{"rotated-90.mp4", 120, 160, "Video Rotation"}, {"upright.mp4", 160, 120, "Decoder"}};
     for (const auto& c : cases) {
         auto provided = MakeProvidedGraph();
         ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
@@ -129,6 +130,11 @@ TEST(StreamChoice, ATurnedClipReachesTapAndRendererUpright) {
             EXPECT_EQ(width, c.width) << c.file << " at " << element.Name();
             EXPECT_EQ(height, c.height) << c.file << " at " << element.Name();
         }
+        auto queue = FindFilter(*provided.graph, "Video Decoded Queue");
+        ASSERT_TRUE(queue) << c.file;
+        auto feeder = queue->FindPin("sink")->ConnectedTo();
+        ASSERT_TRUE(feeder) << c.file;
+        EXPECT_EQ(feeder->Owner()->Name(), c.feedsTheBranch) << c.file;
     }
 }
 
