@@ -4,6 +4,7 @@
 #include "engine/DecoderColourRange.h"
 #include "engine/DecoderThreads.h"
 #include "engine/EngineMailbox.h"
+#include "engine/IdleDecoder.h"
 #include "engine/MediaSource.h"
 #include "engine/StreamSelection.h"
 #include "engine/VorbisHeaderCheck.h"
@@ -206,6 +207,8 @@ HResult EngineGraph::TakeStream(GstPad* decoded) {
     PadPtr input(gst_element_get_static_pad(sink->get(), "sink"));
     if (gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK) return result::CannotConnect;
     gst_element_sync_state_with_parent(sink->get());
+    // Decoding a stream only to throw it away costs as much as playing it (a second video track, say).
+    if (auto idle = IdleDecoderBehind(decoded)) probes_.push_back(std::move(idle));
     return result::Ok;
 }
 

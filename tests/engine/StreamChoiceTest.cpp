@@ -7,7 +7,9 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <vector>
 
 using namespace engine;
 using namespace engine_test;
@@ -21,6 +23,7 @@ struct ChoiceCase {
     int audioPlayed;    // audio branches built
     int taken;          // streams discarded by the engine
     const char* track;  // of the audio stream played, where it matters ("/002")
+    bool takenDecoded;  // the taken stream is sound or picture: its decoder must sit idle
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
@@ -43,6 +46,25 @@ std::string PlayedTrack(const EngineGraph& graph) {
     g_free(id);
     const auto slash = streamId.rfind('/');
     return slash == std::string::npos ? "" : streamId.substr(slash, 4);
+}
+
+// Buffers that reach the sinks of the taken streams from now on.
+struct TakenFlow {
+    std::atomic<int> buffers{0};
+    std::vector<PadProbe> probes;
+};
+
+void WatchTaken(const EngineGraph& graph, TakenFlow& flow) {
+    for (const auto& filter : graph.Filters()) {
+        if (!filter.Name().starts_with("Unused Stream")) continue;
+        flow.probes.push_back(PadProbe::Install(
+            filter.FindPin("sink")->get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                static_cast<std::atomic<int>*>(data)->fetch_add(1);
+                return GST_PAD_PROBE_OK;
+            },
+            &flow.buffers));
+    }
 }
 
 bool PlayToTheEnd(EngineGraph& graph) {
@@ -73,28 +95,32 @@ TEST_P(StreamChoice, PlaysOneVideoAndOneAudioAndTakesTheRest) {
     if (answer != result::Ok) return;
 
     // Played to the end: no stream taken, sparse or not, holds the played ones back.
+    TakenFlow taken;
+    WatchTaken(*provided.graph, taken);
     EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
     if (c.videoPlayed) EXPECT_GE(provided.counter->frames.load(), 45);
+    // The frame decoded before the streams were chosen still arrives; decoding on would bring 50 to 90 more.
+    if (c.takenDecoded) EXPECT_LE(taken.buffers.load(), 2) << "a taken stream went on being decoded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, StreamChoice,
-                         ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, ""},
-                                           ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, ""},
-                                           ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, ""},
-                                           ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002"},
-                                           ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003"},
-                                           ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0,
-                                                      "/003"},
-                                           ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, ""},
-                                           ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, ""},
-                                           ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, ""},
-                                           ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, ""}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Media, StreamChoice,
+    ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, "", false},
+                      ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, "", false},
+                      ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, "", false},
+                      ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002", true},
+                      ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003", true},
+                      ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0, "/003", false},
+                      ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, "", true},
+                      ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, "", false},
+                      ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, "", false},
+                      ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, "", false}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST(StreamChoice, TheFirstVideoStreamIsTheOneThatReachesTheTap) {
     auto provided = MakeProvidedGraph();
