@@ -171,10 +171,15 @@ class Mirror(E2ETestCase):
         self.desktop.set_maximized(mirror, True)
         self.desktop.wait_until(lambda: self.desktop.frame_geometry(mirror) == (1920, 0, 1280, 1024),
                                 message="the maximised mirror does not cover monitor 1")
-        x, y, w, h = self.desktop.client_geometry(mirror)
-        extents = self.desktop.frame_extents(mirror)
-        self.assertEqual((x - extents[0], y - extents[2], w + extents[0] + extents[1], h + extents[2] + extents[3]),
-                         (1920, 0, 1280, 1024), "the client area is monitor 1 less the frame")
+
+        def client_and_frame():
+            # The client area and the frame's extents are two reads: openbox may set one a moment after the other.
+            x, y, w, h = self.desktop.client_geometry(mirror)
+            extents = self.desktop.frame_extents(mirror)
+            return (x - extents[0], y - extents[2], w + extents[0] + extents[1], h + extents[2] + extents[3])
+
+        self.desktop.wait_until(lambda: client_and_frame() == (1920, 0, 1280, 1024),
+                                message="the client area is not monitor 1 less the frame")
         self.wait_mirror(GREEN, timeout=3, message="the picture does not fill the maximised mirror")
         self.desktop.set_maximized(mirror, False)
         self.desktop.wait_until(lambda: self.desktop.client_geometry(mirror) == before,
