@@ -61,9 +61,10 @@ GstPadProbeReturn OnRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
 }
 
 // The decoder's allocation question is answered here: frames described by a video meta, in a pool of its own.
-// Decoding into a pool offered from below, libav's decoders copied every frame on its way out (its memory
-// stays mapped for writing while libav holds it as a reference, so it cannot be shared): 3 MB a frame at
-// 1080p, and 16 MB of copies in flight.
+// Decoding into a pool offered from below, libav's decoders deep-copied each frame on its way out into fresh
+// memory (theirs stays mapped for writing while libav holds it as a reference, so it cannot be shared): 16 MB
+// of such copies in flight at 1080p. In its own pool the decoder copies once too, for the same CPU, but into
+// buffers of that pool, which come back to it.
 GstPadProbeReturn OnAllocationQuestion(GstPad*, GstPadProbeInfo* info, gpointer) {
     GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
     if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
