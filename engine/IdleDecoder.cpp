@@ -24,14 +24,12 @@ PadProbe IdleDecoderBehind(GstPad* decoded) {
     // A few steps up at most: a decoder may be followed by a converter inside the bin.
     ElementPtr element = ProducerOf(decoded);
     for (int step = 0; element && step < 4; ++step) {
-        if (GST_IS_AUDIO_DECODER(element.get()) || GST_IS_VIDEO_DECODER(element.get())) {
-            PadPtr input(gst_element_get_static_pad(element.get(), "sink"));
-            if (!input) return {};
+        PadPtr input(gst_element_get_static_pad(element.get(), "sink"));
+        if (!input) return {};
+        if (GST_IS_AUDIO_DECODER(element.get()) || GST_IS_VIDEO_DECODER(element.get()))
             return PadProbe::Install(
                 input.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), &DropData);
-        }
-        PadPtr input(gst_element_get_static_pad(element.get(), "sink"));
-        PadPtr upstream(input ? gst_pad_get_peer(input.get()) : nullptr);
+        PadPtr upstream(gst_pad_get_peer(input.get()));
         element.reset(upstream ? gst_pad_get_parent_element(upstream.get()) : nullptr);
     }
     return {};
