@@ -16,7 +16,9 @@ void RegisterComponentClasses(platform::ClassRegistry& classes, const engine::En
     classes.Register<platform::TMenuItem>("TMenuItem");
     classes.Register<platform::TImage>("TImage");
     classes.Register<platform::TOpenDialog>("TOpenDialog");
-    classes.Register<playback::TFilterGraph>("TFilterGraph");
+    classes.Register("TFilterGraph", [](platform::TComponent& owner) {
+        return std::make_unique<playback::TFilterGraph>(&owner, playback::ProgramGraphHost());
+    });
     classes.Register("TSampleGrabber", [seams](platform::TComponent& owner) {
         return std::make_unique<video::TSampleGrabber>(&owner, seams);
     });

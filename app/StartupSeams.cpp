@@ -21,7 +21,7 @@ StartupSeams ReadStartupSeams() {
     seams.engine.frameGrabberHidden = Variable("BIVORA_TEST_NO_FRAME_GRABBER") == "1";
     seams.engine.forcedVideoSink = std::string(Variable("BIVORA_TEST_VIDEO_SINK"));
     seams.engine.overlayFault = engine::InsertionFaultNamed(Variable("BIVORA_TEST_OVERLAY_FAULT"));
-    seams.engine.reportRenderCounts = std::getenv("BIVORA_RENDER_STATS") != nullptr;
+    seams.engine.reportRenderCounts = std::getenv("BIVORA_TEST_RENDER_STATS") != nullptr;
     seams.engine.initFails = Variable("BIVORA_TEST_ENGINE_INIT_FAILS") == "1";
     return seams;
 }

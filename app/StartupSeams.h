@@ -11,6 +11,6 @@ struct StartupSeams {
 };
 
 // BIVORA_TEST_TRACE, BIVORA_TEST_NO_FRAME_GRABBER=1, BIVORA_TEST_VIDEO_SINK=gl|x11,
-// BIVORA_TEST_OVERLAY_FAULT=make|add|input|output|link, BIVORA_RENDER_STATS (set: counts at each stop),
+// BIVORA_TEST_OVERLAY_FAULT=make|add|input|output|link, BIVORA_TEST_RENDER_STATS (set: counts at each stop),
 // BIVORA_TEST_ENGINE_INIT_FAILS=1.
 StartupSeams ReadStartupSeams();

@@ -30,7 +30,6 @@ public:
     int Height() const { return height_; }  // negative: the first row in memory is the top one
     int Rows() const { return height_ < 0 ? -height_ : height_; }
     bool TopDown() const { return height_ < 0; }
-    int BitCount() const { return 24; }
     std::size_t Stride() const { return stride_; }
     std::size_t SizeImage() const { return storage_.size; }
     const std::uint8_t* Bits() const { return storage_.bytes.get(); }

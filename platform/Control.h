@@ -19,7 +19,6 @@ public:
 
     QWidget& Widget() { return *widget_; }
     TPopupMenu* PopupMenu() const { return popupMenu_; }
-    TForm* ParentForm() const { return parentForm_; }
 
     bool SetProperty(const LayoutProperty& property, LayoutBinder& binder) override;
     void Loaded() override;

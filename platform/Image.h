@@ -20,7 +20,6 @@ public:
     // asks for a repaint that the main thread carries out later.
     TPicture& Picture();
     std::recursive_mutex& PictureLock();
-    PictureView& View() { return view_; }
 
     bool SetProperty(const LayoutProperty& property, LayoutBinder& binder) override;
     void Loaded() override;

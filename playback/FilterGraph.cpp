@@ -7,6 +7,8 @@
 
 namespace playback {
 
+TFilterGraph::TFilterGraph(platform::TComponent* owner, GraphHost host) : TComponent(owner), host_(std::move(host)) {}
+
 TFilterGraph::~TFilterGraph() {
     if (!active_) return;
     try {
@@ -46,7 +48,7 @@ void TFilterGraph::Activate() {
     for (IFilterProvider* provider : providers)
         if (HasProvider(*provider) && engineGraph_) AddProviderFilter(*provider);
     NotifyListeners(ControlNotification::ActivationChanged);
-    TraceGraphStep("activated");
+    TraceGraphStep(host_, "activated");
 }
 
 void TFilterGraph::Deactivate() {
@@ -63,7 +65,7 @@ void TFilterGraph::Deactivate() {
     ++generation_;
     engineGraph_.reset();
     active_ = false;
-    TraceGraphStep("deactivated");
+    TraceGraphStep(host_, "deactivated");
 }
 
 void TFilterGraph::AddProviderFilter(IFilterProvider& provider) {

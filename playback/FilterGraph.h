@@ -13,13 +13,14 @@
 #include "platform/Component.h"
 #include "playback/ControlListener.h"
 #include "playback/FilterProvider.h"
+#include "playback/GraphHost.h"
 #include "playback/GraphSettings.h"
 
 namespace playback {
 
 class TFilterGraph : public platform::TComponent {
 public:
-    using TComponent::TComponent;
+    explicit TFilterGraph(platform::TComponent* owner, GraphHost host = {});
     // Deactivates a graph still active (a run that ended without the main window's close handler).
     ~TFilterGraph() override;
 
@@ -36,7 +37,6 @@ public:
     // Stops the engine graph and takes out everything but the providers' filters. Nothing when inactive.
     void ClearGraph();
     // 0 or a positive code (a kind of stream that cannot be played); 1 when inactive; throws on a failure code.
-    std::int32_t RenderFile(const std::u16string& path);
     std::int32_t RenderFile(const std::string& utf8Path);
     // How long a render may wait for the file's streams (engine::kDefaultRenderBound; tests that open hundreds of bad
     // files shorten it).
@@ -76,6 +76,7 @@ private:
     void NotifyListeners(ControlNotification notification);
     void DeliverWaitingEvents(std::uint64_t generation);
 
+    GraphHost host_;
     std::shared_ptr<TFilterGraph* const> lifetime_ = std::make_shared<TFilterGraph* const>(this);
     GraphSettings settings_;
     bool active_ = false;

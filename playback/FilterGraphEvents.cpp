@@ -1,7 +1,9 @@
 // Engine events: drained on the main thread and handed to every control listener.
 #include "playback/FilterGraph.h"
 
-#include "platform/Application.h"
+#include <string>
+
+#include "playback/GraphTrace.h"
 
 namespace playback {
 
@@ -11,11 +13,13 @@ void TFilterGraph::DeliverWaitingEvents(std::uint64_t generation) {
     while (generation == generation_ && engineGraph_) {
         std::optional<engine::EngineEvent> event = engineGraph_->TakeEvent();
         if (!event) return;
+        // Tests driving the program from outside wait on these (the end of a stream shows nothing on screen).
+        if (host_.trace) host_.trace("engine event " + std::to_string(event->code));
         const std::vector<IControlListener*> listeners = listeners_;
         for (IControlListener* listener : listeners) {
             if (generation != generation_) return;
             if (!HasListener(*listener)) continue;
-            platform::TApplication::Current().Invoke([&] { listener->GraphEvent(*event, *this); });
+            InvokeListener(host_, [&] { listener->GraphEvent(*event, *this); });
         }
         // No handler of the media graph's own is assigned for any kind of event, and the
         // event's parameters are plain values: nothing more to do or release.

@@ -3,7 +3,6 @@
 
 #include "engine/EngineError.h"
 #include "playback/GraphTrace.h"
-#include "playback/WideText.h"
 
 namespace playback {
 
@@ -14,11 +13,7 @@ void TFilterGraph::ClearGraph() {
         engine::ThrowIfFailed(engineGraph_->DisconnectAll(filter));
     for (const engine::Filter& filter : engineGraph_->Filters())
         if (!IsProviderFilter(filter)) engine::ThrowIfFailed(engineGraph_->RemoveFilter(filter));
-    TraceGraphStep("cleared");
-}
-
-std::int32_t TFilterGraph::RenderFile(const std::u16string& path) {
-    return RenderFile(Utf8FromWide(path));
+    TraceGraphStep(host_, "cleared");
 }
 
 std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
@@ -29,7 +24,7 @@ std::int32_t TFilterGraph::RenderFile(const std::string& utf8Path) {
     // Full volume, centred balance, normal rate; the system never changes them.
     engineGraph_->ApplyAudioSettings(1.0, 0.0, 1.0);
     NotifyListeners(ControlNotification::FileRendered);
-    TraceGraphStep("rendered " + std::to_string(answer));
+    TraceGraphStep(host_, "rendered " + std::to_string(answer));
     return answer;
 }
 
@@ -38,7 +33,7 @@ bool TFilterGraph::Play() {
     NotifyListeners(ControlNotification::Run);
     if (!engineGraph_) return false;
     const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Run());
-    TraceGraphStep("running");
+    TraceGraphStep(host_, "running");
     return engine::Succeeded(answer);
 }
 
@@ -47,7 +42,7 @@ bool TFilterGraph::Pause() {
     NotifyListeners(ControlNotification::Pause);
     if (!engineGraph_) return false;
     const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Pause());
-    TraceGraphStep("paused");
+    TraceGraphStep(host_, "paused");
     return answer == engine::result::Ok;
 }
 
@@ -56,7 +51,7 @@ bool TFilterGraph::Stop() {
     NotifyListeners(ControlNotification::Stop);
     if (!engineGraph_) return false;
     const engine::HResult answer = engine::ThrowIfFailed(engineGraph_->Stop());
-    TraceGraphStep("stopped");
+    TraceGraphStep(host_, "stopped");
     return answer == engine::result::Ok;
 }
 

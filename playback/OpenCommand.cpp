@@ -3,13 +3,12 @@
 
 #include "platform/OpenDialog.h"
 #include "playback/OpenSequence.h"
-#include "playback/WideText.h"
 
 namespace playback {
 
 void OpenChosenFile(platform::TOpenDialog& dialog, TFilterGraph& graph) {
     if (!dialog.Execute()) return;
-    OpenInFreshGraph(graph, WideFromUtf8(dialog.FileName()), ProgramDialogs());
+    OpenInFreshGraph(graph, dialog.FileName(), ProgramDialogs());
 }
 
 }  // namespace playback

@@ -10,12 +10,12 @@ OpenOutcomeDialogs ProgramDialogs() {
     return {platform::ShowInformation, platform::ShowConfirmation, platform::ShowMessageBox};
 }
 
-void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const OpenOutcomeDialogs& dialogs) {
+void OpenInFreshGraph(TFilterGraph& graph, const std::string& utf8Path, const OpenOutcomeDialogs& dialogs) {
     // Each file gets a new engine graph: the old one, playing or not, goes before the render.
     graph.SetActive(false);
     graph.ClearGraph();
     graph.SetActive(true);
-    const std::int32_t rendered = graph.RenderFile(path);
+    const std::int32_t rendered = graph.RenderFile(utf8Path);
     if (rendered == engine::result::Ok) {
         dialogs.information("Buffer inizializzato...");
         if (dialogs.confirmation("Avviare la riproduzione?")) graph.Play();

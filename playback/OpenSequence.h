@@ -20,6 +20,6 @@ OpenOutcomeDialogs ProgramDialogs();
 // Deactivate, clear, activate, render; then 0: ready box, question, Yes runs; 1: error box and clear;
 // another positive code: clear and say which kind of stream kept the file from being opened. A render
 // failure propagates.
-void OpenInFreshGraph(TFilterGraph& graph, const std::u16string& path, const OpenOutcomeDialogs& dialogs);
+void OpenInFreshGraph(TFilterGraph& graph, const std::string& utf8Path, const OpenOutcomeDialogs& dialogs);
 
 }  // namespace playback

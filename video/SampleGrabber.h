@@ -43,7 +43,6 @@ public:
 
     // The accepted media type; a change reaches the filter of the next activation.
     const engine::MediaTypeRecord& MediaType() const { return mediaType_; }
-    void SetMediaType(engine::MediaTypeRecord type) { mediaType_ = std::move(type); }
 
     void SetOnBuffer(TOnBuffer handler) { onBuffer_ = std::move(handler); }
     // Attaches to the media graph as a filter provider (what the layout's FilterGraph property does).

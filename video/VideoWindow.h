@@ -48,15 +48,9 @@ public:
     void ControlNotify(playback::ControlNotification notification, playback::TFilterGraph& graph) override;
     void GraphEvent(const engine::EngineEvent& event, playback::TFilterGraph& graph) override;
 
-    // What the surface shows, as its state says.
-    bool SetUpDone() const { return setUpDone_; }
-    bool OverlayPresentation() const { return overlayPresentation_; }
-    bool VideoShown() const { return videoShown_; }
     // Where the picture goes, in the surface's client pixels; none without a linked overlay stage.
     std::optional<VideoRectangle> CurrentVideoRectangle() const;
     const TColorControl& ColorControl() const { return colorControl_; }
-    const engine::ColorControls& OutputDefaults() const { return outputDefaults_; }
-    std::uint32_t KeyColour() const { return keyColour_; }
 
 private:
     void SetUpOverlay(playback::TFilterGraph& graph);

@@ -63,7 +63,7 @@ def play_ours(desktop, binary, clip, path, rate):
     trace = Trace(trace_path)
     # The renderer's end-of-play line reads counters the sink keeps anyway: it costs nothing during the play.
     play = players.Play(desktop, [binary], clip, players.pictures_of("bivora", clip), rate,
-                        {"BIVORA_TEST_TRACE": trace_path, "BIVORA_RENDER_STATS": "1"})
+                        {"BIVORA_TEST_TRACE": trace_path, "BIVORA_TEST_RENDER_STATS": "1"})
     x = desktop.x
     result = {"player": "bivora", "input": clip.name}
     try:

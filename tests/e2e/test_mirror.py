@@ -6,7 +6,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -143,9 +142,10 @@ class Mirror(E2ETestCase):
         self.assert_no_exception()
 
     def test_the_last_frame_stays_after_the_end_of_the_stream_stop_and_pause(self):
+        ended = self.player.count("engine event 1")
         self.open_and_play(media("green-321x241.webm"))
         self.wait_mirror(GREEN)
-        time.sleep(1.5)  # the 1 s clip has ended by now; the program shows nothing at its end to wait for
+        self.player.wait_trace("engine event 1", ended + 1)  # the end of the stream
         self.wait_mirror(GREEN, timeout=1, message="the last frame did not stay after the end of the stream")
         self.player.choose("Stop")
         self.player.wait_trace("graph stopped")
@@ -156,9 +156,11 @@ class Mirror(E2ETestCase):
         self.assert_no_exception()
 
     def test_a_resized_mirror_redraws_the_picture_at_once_stretched(self):
+        ended = self.player.count("engine event 1")
         self.open_and_play(media("green-321x241.webm"))
         self.wait_mirror(GREEN)
-        time.sleep(1.5)  # no more frames: whatever shows after the resize comes from the stored picture
+        # No more frames: whatever shows after the resize comes from the stored picture.
+        self.player.wait_trace("engine event 1", ended + 1)
         for width, height in ((1000, 250), (300, 600)):
             self.resize_mirror(width, height)
             self.wait_mirror(GREEN, timeout=3, message=f"the mirror did not redraw at {width}x{height}")
@@ -192,8 +194,9 @@ class Mirror(E2ETestCase):
         self.desktop.close(self.player.mirror)
         self.desktop.wait_until(lambda: not self.desktop.is_visible(self.player.mirror),
                                 message="the close box did not hide the mirror window")
+        ended = self.player.count("engine event 1")
         self.open_and_play(media("green-321x241.webm"))
-        time.sleep(1.5)  # plays on for a while with its mirror hidden
+        self.player.wait_trace("engine event 1", ended + 1)  # played to its end with the mirror hidden
         self.assertTrue(self.player.app.running())
         self.assert_no_exception()
 

@@ -199,11 +199,11 @@ class Surface(SurfaceDriver):
         for still, name in [("paused", "thirds.mp4"), ("ended", "thirds-short.mp4")]:
             with self.subTest(still=still):
                 self.open_and_play(name)
+                ended = player.count("engine event 1")
                 if still == "paused":
                     self.command("Pausa", "graph paused", 1)
                 else:
-                    # The program shows nothing at a stream's end, so let the clip run out.
-                    time.sleep(2)
+                    player.wait_trace("engine event 1", ended + 1)  # the end of the stream
                 # Grown, then shrunk below the first size: never the old picture centred in black, nor a cut of it.
                 for size in [(1000, 700), (400, 300), (700, 260)]:
                     self.desktop.xdotool("windowsize", str(player.main), *map(str, size))
@@ -214,8 +214,8 @@ class Surface(SurfaceDriver):
                 if still == "paused":
                     # Playing on from there, the frames come at the size the still picture took.
                     self.command("Play", "graph running", player.count("graph running") + 1)
-                    time.sleep(0.5)  # let played frames replace the still one before looking
-                    self.assertIsNone(self.thirds_wrong())
+                    wait_until(lambda: self.thirds_wrong() is None, 10, f"played frames at {size}",
+                               details=lambda: str(self.thirds_wrong()))
 
     def test_the_player_learns_the_display_gl_without_loading_it(self):
         # The probe beside the binary names the software GL of Xvfb ...

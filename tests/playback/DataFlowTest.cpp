@@ -155,7 +155,7 @@ TEST(DataFlow, AnErrorInAListenerGoesToTheExceptionBoxAndTheNextEventStillArrive
 
 TEST(DataFlow, OpeningAFileWhileOnePlaysTearsTheOldGraphDownBeforeTheNewRender) {
     RecordedGraph recorded;
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("h264-aac.mp4")), JournalDialogs(recorded.journal, true));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("h264-aac.mp4"), JournalDialogs(recorded.journal, true));
     ASSERT_EQ(recorded.graph.Graph()->State(), engine::GraphState::Running);
     const engine::Filter oldTap = *recorded.tap.ProvidedFilter();
     FrameWitness oldFrames(oldTap);
@@ -170,8 +170,7 @@ TEST(DataFlow, OpeningAFileWhileOnePlaysTearsTheOldGraphDownBeforeTheNewRender) 
         oldTapOrphaned = GST_OBJECT_PARENT(oldTap.get()) == nullptr;
     };
     recorded.journal.clear();
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")),
-                               JournalDialogs(recorded.journal, false));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("vp8-opus.webm"), JournalDialogs(recorded.journal, false));
     EXPECT_THAT(
         recorded.journal,
         ::testing::ElementsAre("listener activation-changed", "dsVideoWindowex removing", "dsVideoWindowex removed",

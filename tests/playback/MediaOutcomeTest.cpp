@@ -32,7 +32,7 @@ class MediaOutcome : public ::testing::TestWithParam<MediaCase> {};
 TEST_P(MediaOutcome, OpenLeavesTheGraphAsItsOutcomeSaysAndTheNextOpenWorks) {
     const MediaCase& media = GetParam();
     RecordedGraph recorded;
-    const std::u16string path = Wide(MediaPath(media.file));
+    const std::string path = MediaPath(media.file);
     switch (media.outcome) {
         case Outcome::Rendered:
             playback::OpenInFreshGraph(recorded.graph, path, JournalDialogs(recorded.journal, false));
@@ -74,7 +74,7 @@ TEST_P(MediaOutcome, OpenLeavesTheGraphAsItsOutcomeSaysAndTheNextOpenWorks) {
 
     // Whatever came before, the next open starts from scratch and works.
     recorded.journal.clear();
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("h264-aac.mp4")), JournalDialogs(recorded.journal, true));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("h264-aac.mp4"), JournalDialogs(recorded.journal, true));
     EXPECT_EQ(recorded.journal.front(), "listener activation-changed");
     EXPECT_EQ(recorded.journal.back(), "listener run");
     EXPECT_EQ(recorded.graph.Graph()->State(), engine::GraphState::Running);
@@ -83,8 +83,7 @@ TEST_P(MediaOutcome, OpenLeavesTheGraphAsItsOutcomeSaysAndTheNextOpenWorks) {
 TEST_P(MediaOutcome, ClosingAfterTheOpenClearsAndDeactivates) {
     RecordedGraph recorded;
     try {
-        playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath(GetParam().file)),
-                                   JournalDialogs(recorded.journal, true));
+        playback::OpenInFreshGraph(recorded.graph, MediaPath(GetParam().file), JournalDialogs(recorded.journal, true));
     } catch (const engine::EDirectShowException&) {}
     // What the main window's close handler does.
     recorded.graph.ClearGraph();

@@ -99,12 +99,5 @@ TEST(NotificationOrder, InactiveGraphRendersNothingAndReturnsOne) {
     EXPECT_FALSE(recorded.graph.Active());
 }
 
-TEST(NotificationOrder, WideAndUtf8PathsReachTheSameFile) {
-    RecordedGraph recorded;
-    recorded.graph.SetActive(true);
-    const std::string path = MediaPath("h264-aac.mp4");
-    EXPECT_EQ(recorded.graph.RenderFile(std::u16string(path.begin(), path.end())), 0);
-}
-
 }  // namespace
 }  // namespace playback_test

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     playback_test::PrepareMedia();
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 200;
     const std::string clip = argc > 2 ? argv[2] : "h264-aac.mp4";
-    const std::u16string file = playback_test::Wide(playback_test::MediaPath(clip));
+    const std::string file = playback_test::MediaPath(clip);
     playback_test::RecordedGraph recorded;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         recorded.journal.clear();

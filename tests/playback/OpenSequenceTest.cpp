@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 TEST(OpenSequence, FirstOpenFindsNothingToTearDownAndYesRunsAfterBothBoxes) {
     RecordedGraph recorded;
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("h264-aac.mp4")), JournalDialogs(recorded.journal, true));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("h264-aac.mp4"), JournalDialogs(recorded.journal, true));
     EXPECT_THAT(
         recorded.journal,
         ElementsAre("dsVideoWindowex adding", "dsVideoWindowex added", "SampleGrabber adding", "SampleGrabber added",
@@ -25,8 +25,7 @@ TEST(OpenSequence, FirstOpenFindsNothingToTearDownAndYesRunsAfterBothBoxes) {
 
 TEST(OpenSequence, NoLeavesTheFileStoppedAndPlayStartsIt) {
     RecordedGraph recorded;
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("h264-aac.mp4")),
-                               JournalDialogs(recorded.journal, false));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("h264-aac.mp4"), JournalDialogs(recorded.journal, false));
     EXPECT_EQ(recorded.journal.back(), "confirmation Avviare la riproduzione?");
     EXPECT_EQ(recorded.graph.Graph()->State(), engine::GraphState::Stopped);
     recorded.journal.clear();
@@ -37,11 +36,9 @@ TEST(OpenSequence, NoLeavesTheFileStoppedAndPlayStartsIt) {
 
 TEST(OpenSequence, OpeningTheSameFileTwiceBuildsANewEngineGraph) {
     RecordedGraph recorded;
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")),
-                               JournalDialogs(recorded.journal, false));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("vp8-opus.webm"), JournalDialogs(recorded.journal, false));
     const engine::Filter firstRenderer = *recorded.surface.ProvidedFilter();
-    playback::OpenInFreshGraph(recorded.graph, Wide(MediaPath("vp8-opus.webm")),
-                               JournalDialogs(recorded.journal, false));
+    playback::OpenInFreshGraph(recorded.graph, MediaPath("vp8-opus.webm"), JournalDialogs(recorded.journal, false));
     EXPECT_FALSE(*recorded.surface.ProvidedFilter() == firstRenderer);
     EXPECT_EQ(FindFilter(*recorded.graph.Graph(), "dsVideoWindowex")->get(), recorded.surface.ProvidedFilter()->get());
     EXPECT_EQ(FindFilter(*recorded.graph.Graph(), "SampleGrabber")->get(), recorded.tap.ProvidedFilter()->get());

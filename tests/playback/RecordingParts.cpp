@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "TestProviders.h"
-#include "playback/WideText.h"
 
 namespace playback_test {
 
@@ -142,10 +141,6 @@ playback::OpenOutcomeDialogs JournalDialogs(Journal& journal, bool answerYes) {
             [&journal](const std::string& caption, const std::string& message) {
                 journal.push_back("error-box " + caption + ": " + message);
             }};
-}
-
-std::u16string Wide(const std::string& path) {
-    return playback::WideFromUtf8(path);
 }
 
 bool Settled(const playback::TFilterGraph& graph) {

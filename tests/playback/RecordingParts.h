@@ -72,7 +72,7 @@ private:
 // attached in that order, as the main window's layout attaches them.
 struct RecordedGraph {
     Journal journal;
-    playback::TFilterGraph graph{nullptr};
+    playback::TFilterGraph graph{nullptr, playback::ProgramGraphHost()};
     RecordingProvider surface{"dsVideoWindowex", RecordingProvider::Kind::Renderer, journal};
     RecordingProvider tap{"SampleGrabber", RecordingProvider::Kind::Tap, journal};
     RecordingListener listener{journal};
@@ -83,8 +83,6 @@ struct RecordedGraph {
 
 // Stand-in boxes for the open command that write into the journal and answer the question as told.
 playback::OpenOutcomeDialogs JournalDialogs(Journal& journal, bool answerYes);
-
-std::u16string Wide(const std::string& path);
 
 // Runs the default main context (Qt's loop runs the same one) until done() or the guard runs out.
 using test_support::PumpFor;

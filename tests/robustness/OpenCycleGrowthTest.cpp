@@ -20,7 +20,7 @@ constexpr double LeakSlopeKiB = 16.0;
 
 TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
     HangGuard guard(std::chrono::seconds(400), "500 open cycles");
-    const std::u16string file = playback_test::Wide(playback_test::MediaPath("h264-aac.mp4"));
+    const std::string file = playback_test::MediaPath("h264-aac.mp4");
     playback_test::RecordedGraph recorded;
     std::vector<double> cycles, resident, heap;
     ProcessFigures settled;
