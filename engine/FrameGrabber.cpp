@@ -14,6 +14,11 @@ std::uint64_t FrameDuration(const GstVideoInfo& info) {
 
 }  // namespace
 
+MediaTypeRecord TypeOfFrames(const GstVideoInfo& info) {
+    return Rgb24VideoType(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                          GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), FrameDuration(info));
+}
+
 std::optional<FrameGrabber> FrameGrabber::Make() {
     RegisterFrameGrabberElement();
     auto filter = Filter::Make(kFactoryName);
@@ -65,8 +70,7 @@ std::optional<MediaTypeRecord> FrameGrabber::ConnectedType() const {
     CapsPtr caps(gst_pad_get_current_caps(input.get()));
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps.get())) return std::nullopt;
-    return Rgb24VideoType(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                          GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), FrameDuration(info));
+    return TypeOfFrames(info);
 }
 
 std::size_t FrameGrabber::RetainedFrameSize() const {

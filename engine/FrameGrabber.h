@@ -11,8 +11,9 @@
 namespace engine {
 
 // On the streaming thread: the frame's start time in seconds on the stream's time line, its bytes
-// (lent for the call only) and their count.
-using FrameCallback = std::function<void(double startSeconds, const std::uint8_t* bytes, long length)>;
+// (lent for the call only), their count, and their layout (the input connection's media type, made once per format).
+using FrameCallback =
+    std::function<void(double startSeconds, const std::uint8_t* bytes, long length, const MediaTypeRecord& type)>;
 
 class FrameGrabber {
 public:

@@ -48,7 +48,7 @@ gboolean SetCaps(GstBaseTransform* transform, GstCaps* input, GstCaps*) {
     auto& settings = Settings(transform);
     std::lock_guard lock(settings.mutex);
     settings.info = info;
-    settings.hasInfo = true;
+    settings.type = std::make_shared<const engine::MediaTypeRecord>(engine::TypeOfFrames(info));
     return TRUE;
 }
 
@@ -62,21 +62,24 @@ double StartSeconds(GstBaseTransform* transform, GstBuffer* buffer) {
 GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
     auto& settings = Settings(transform);
     std::shared_ptr<const engine::FrameCallback> callback;
+    std::shared_ptr<const engine::MediaTypeRecord> type;
     GstVideoInfo info;
     {
         std::lock_guard lock(settings.mutex);
         if (settings.oneShot && settings.oneShotDone) return GST_FLOW_EOS;
         settings.oneShotDone = settings.oneShot;
         if (settings.retainLatest) settings.retained.reset(gst_buffer_ref(buffer));
-        if (!settings.hasInfo) return GST_FLOW_OK;
+        if (!settings.type) return GST_FLOW_OK;
         callback = settings.callback;
+        type = settings.type;
         info = settings.info;
     }
     if (!callback) return GST_FLOW_OK;
     engine::MappedVideoFrame frame(info, buffer);
     if (!frame.IsMapped()) return GST_FLOW_OK;
     try {
-        (*callback)(StartSeconds(transform, buffer), frame.Plane(0), static_cast<long>(frame.Frame().map[0].size));
+        (*callback)(StartSeconds(transform, buffer), frame.Plane(0), static_cast<long>(frame.Frame().map[0].size),
+                    *type);
     } catch (...) {
         // A failing receiver costs that frame only; the video path goes on.
     }
@@ -87,7 +90,7 @@ gboolean Stop(GstBaseTransform* transform) {
     auto& settings = Settings(transform);
     std::lock_guard lock(settings.mutex);
     settings.retained.reset();
-    settings.hasInfo = false;
+    settings.type.reset();
     settings.oneShotDone = false;
     return TRUE;
 }

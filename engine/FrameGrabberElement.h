@@ -19,8 +19,12 @@ struct FrameGrabberSettings {
     std::shared_ptr<const FrameCallback> callback;
     BufferPtr retained;
     GstVideoInfo info{};
-    bool hasInfo = false;
+    // What the callback is told of each frame; null until the input has a format.
+    std::shared_ptr<const MediaTypeRecord> type;
 };
+
+// The media type of frames laid out as info says.
+MediaTypeRecord TypeOfFrames(const GstVideoInfo& info);
 
 // Registers the element's factory in this process once; later calls do nothing.
 void RegisterFrameGrabberElement();

@@ -77,7 +77,9 @@ void TSampleGrabber::FilterNotify(playback::FilterNotification notification, pla
                 grabber->SetRetainLatest(true);
                 grabber->SetOneShot(false);
                 grabber->SetBufferCallback(
-                    [this](double start, const std::uint8_t* bytes, long length) { Notify(start, bytes, length); });
+                    [this](double start, const std::uint8_t* bytes, long length, const engine::MediaTypeRecord& type) {
+                        Notify(start, bytes, length, type);
+                    });
             }
             break;
         case FilterNotification::Removing:
@@ -103,17 +105,25 @@ void TSampleGrabber::ReleaseFilter() {
     grabber_.reset();
 }
 
-void TSampleGrabber::Notify(double startSeconds, const std::uint8_t* bytes, long length) {
+void TSampleGrabber::Notify(double startSeconds, const std::uint8_t* bytes, long length,
+                            const engine::MediaTypeRecord& type) {
     if (!onBuffer_) return;
     std::lock_guard hold(notificationLock_);
+    inFlight_ = {std::this_thread::get_id(), &type};
+    struct Landed {
+        FrameInFlight& inFlight;
+        ~Landed() { inFlight = {}; }
+    } landed{inFlight_};
     // The handler may only read the bytes; the type says void* because the event is declared so.
     onBuffer_(this, startSeconds, const_cast<std::uint8_t*>(bytes), static_cast<int>(length));
 }
 
 bool TSampleGrabber::CopyFrameToPicture(platform::TPicture* picture, const void* buffer, int length) {
-    // Afresh for every frame: the size may change within a stream.
+    // The frame's own type inside its notification (the size may change within a stream); asked of the connection
+    // only outside one.
     return copier_.Copy(
         [this]() -> std::optional<engine::MediaTypeRecord> {
+            if (inFlight_.type && inFlight_.thread == std::this_thread::get_id()) return *inFlight_.type;
             auto grabber = Grabber();
             return grabber ? grabber->ConnectedType() : std::nullopt;
         },

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <optional>
 
 #include "engine/FrameGrabber.h"
@@ -61,7 +62,7 @@ public:
 
 private:
     // Streaming thread: one frame through the filter.
-    void Notify(double startSeconds, const std::uint8_t* bytes, long length);
+    void Notify(double startSeconds, const std::uint8_t* bytes, long length, const engine::MediaTypeRecord& type);
     void ReleaseFilter();
     std::optional<engine::FrameGrabber> MakeGrabber() const;
 
@@ -70,6 +71,13 @@ private:
     engine::MediaTypeRecord mediaType_;
     TOnBuffer onBuffer_;
     std::mutex notificationLock_;
+    // The frame whose notification runs now, and on which thread: a copy made from its handler reads the frame's
+    // own type instead of asking the connection again.
+    struct FrameInFlight {
+        std::thread::id thread;
+        const engine::MediaTypeRecord* type = nullptr;
+    };
+    FrameInFlight inFlight_;
     mutable std::mutex grabberLock_;
     std::optional<engine::FrameGrabber> grabber_;
     FrameCopier copier_;

@@ -32,8 +32,9 @@ struct SeenFrames {
 };
 
 engine::FrameCallback Recorder(SeenFrames& seen, const engine::FrameGrabber& grabber) {
-    return [&seen, grabber](double start, const std::uint8_t* bytes, long length) {
-        auto type = grabber.ConnectedType();
+    return [&seen, grabber](double start, const std::uint8_t* bytes, long length, const engine::MediaTypeRecord& told) {
+        EXPECT_EQ(grabber.ConnectedType(), told) << "the frame's type is its connection's";
+        auto type = told;
         std::lock_guard hold(seen.mutex);
         ++seen.count;
         seen.length = length;
@@ -123,7 +124,7 @@ TEST(FrameGrabber, RetainsTheLatestFrameOnlyWhenAsked) {
         std::size_t retainedDuringPlay = 0;
         grabber->SetRetainLatest(retain);
         grabber->SetBufferCallback(
-            [&](double, const std::uint8_t*, long) { retainedDuringPlay = grabber->RetainedFrameSize(); });
+            [&](double, const std::uint8_t*, long, const auto&) { retainedDuringPlay = grabber->RetainedFrameSize(); });
         EXPECT_EQ(PlayThrough(*grabber, {0, 0, 0}, 2), std::vector<GstFlowReturn>(2, GST_FLOW_OK));
         EXPECT_EQ(retainedDuringPlay, retain ? 964u * 241u : 0u);
     }

@@ -62,13 +62,14 @@ TEST_P(TapColours, TheTapSeesTheColourThatWasEncoded) {
     ASSERT_TRUE(grabber);
     CentrePixel seen;
     const long stride = (3L * c.width + 3) & ~3L;
-    grabber->SetBufferCallback([&seen, &c, stride](double, const std::uint8_t* bytes, long length) {
-        const long at = (c.height / 2) * stride + 3L * (c.width / 2);
-        if (at + 2 >= length) return;
-        std::lock_guard hold(seen.mutex);
-        ++seen.frames;
-        seen.pixel = {bytes[at + 2], bytes[at + 1], bytes[at]};
-    });
+    grabber->SetBufferCallback(
+        [&seen, &c, stride](double, const std::uint8_t* bytes, long length, const engine::MediaTypeRecord&) {
+            const long at = (c.height / 2) * stride + 3L * (c.width / 2);
+            if (at + 2 >= length) return;
+            std::lock_guard hold(seen.mutex);
+            ++seen.frames;
+            seen.pixel = {bytes[at + 2], bytes[at + 1], bytes[at]};
+        });
     graph->AddFilter(grabber->AsFilter(), "SampleGrabber");
     ASSERT_EQ(graph->RenderFile(clip), 0);
     ASSERT_TRUE(engine::Succeeded(graph->Run()));
