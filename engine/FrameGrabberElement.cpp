@@ -1,13 +1,15 @@
 // The frame grabber element: a GstBaseTransform that passes packed BGR through in place.
 #include "engine/FrameGrabberElement.h"
 
+#include "engine/ElementState.h"
+
 #include <gst/base/gstbasetransform.h>
 
 namespace {
 
 struct BivoraFrameGrabber {
     GstBaseTransform parent;
-    engine::FrameGrabberSettings* settings;
+    engine::ElementState<engine::FrameGrabberSettings> settings;
 };
 
 struct BivoraFrameGrabberClass {
@@ -24,10 +26,13 @@ GstStaticPadTemplate src_template =
 
 G_DEFINE_TYPE(BivoraFrameGrabber, bivora_frame_grabber, GST_TYPE_BASE_TRANSFORM)
 
+GST_DEBUG_CATEGORY_STATIC(bivora_frame_grabber_debug);
+#define GST_CAT_DEFAULT bivora_frame_grabber_debug
+
 namespace {
 
 engine::FrameGrabberSettings& Settings(GstBaseTransform* transform) {
-    return *reinterpret_cast<BivoraFrameGrabber*>(transform)->settings;
+    return reinterpret_cast<BivoraFrameGrabber*>(transform)->settings.Get();
 }
 
 bool AdmitsNow(GstBaseTransform* transform) {
@@ -44,7 +49,12 @@ GstCaps* TransformCaps(GstBaseTransform* transform, GstPadDirection, GstCaps* ca
 
 gboolean SetCaps(GstBaseTransform* transform, GstCaps* input, GstCaps*) {
     GstVideoInfo info;
-    if (!AdmitsNow(transform) || !gst_video_info_from_caps(&info, input)) return FALSE;
+    if (!AdmitsNow(transform)) {
+        GST_DEBUG_OBJECT(transform, "refusing %" GST_PTR_FORMAT ": the accepted type admits no video", input);
+        return FALSE;
+    }
+    if (!gst_video_info_from_caps(&info, input)) return FALSE;
+    GST_DEBUG_OBJECT(transform, "frames of %" GST_PTR_FORMAT, input);
     auto& settings = Settings(transform);
     std::lock_guard lock(settings.mutex);
     settings.info = info;
@@ -96,13 +106,14 @@ gboolean Stop(GstBaseTransform* transform) {
 }
 
 void Finalize(GObject* object) {
-    delete reinterpret_cast<BivoraFrameGrabber*>(object)->settings;
+    reinterpret_cast<BivoraFrameGrabber*>(object)->settings.Destroy();
     G_OBJECT_CLASS(bivora_frame_grabber_parent_class)->finalize(object);
 }
 
 }  // namespace
 
 static void bivora_frame_grabber_class_init(BivoraFrameGrabberClass* klass) {
+    GST_DEBUG_CATEGORY_INIT(bivora_frame_grabber_debug, "bivoraframegrabber", 0, "the frame tap's filter");
     G_OBJECT_CLASS(klass)->finalize = Finalize;
     auto* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(element, &sink_template);
@@ -120,7 +131,7 @@ static void bivora_frame_grabber_class_init(BivoraFrameGrabberClass* klass) {
 }
 
 static void bivora_frame_grabber_init(BivoraFrameGrabber* self) {
-    self->settings = new engine::FrameGrabberSettings;
+    self->settings.Construct();
     gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
     gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), TRUE);
 }
@@ -138,7 +149,7 @@ bool IsFrameGrabberElement(GstElement* element) {
 }
 
 FrameGrabberSettings& SettingsOf(GstElement* element) {
-    return *reinterpret_cast<BivoraFrameGrabber*>(element)->settings;
+    return reinterpret_cast<BivoraFrameGrabber*>(element)->settings.Get();
 }
 
 }  // namespace engine

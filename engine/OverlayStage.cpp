@@ -1,5 +1,7 @@
 #include "engine/OverlayStage.h"
 
+#include "engine/PadProbe.h"
+
 #include <gst/video/video-info.h>
 
 #include <mutex>
@@ -72,8 +74,8 @@ std::optional<OverlayStage> OverlayStage::Make() {
         return std::nullopt;
 
     auto shared = std::make_shared<Shared>();
-    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnStageEvent, new SharedRef(shared),
-                      [](gpointer data) { delete static_cast<SharedRef*>(data); });
+    InstallForPadLifetime(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnStageEvent, new SharedRef(shared),
+                          [](gpointer data) { delete static_cast<SharedRef*>(data); });
     g_object_set_data_full(G_OBJECT(bin.get()), kStageMark, new SharedRef(shared),
                            [](gpointer data) { delete static_cast<SharedRef*>(data); });
     return OverlayStage(bin, shared);

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+// Installs a probe that nobody takes off: it lives as long as the pad (an element's own pad, which goes with its
+// element), and its data goes with it. False if the pad refused it.
+inline bool InstallForPadLifetime(GstPad* pad, GstPadProbeType type, GstPadProbeCallback callback,
+                                  gpointer data = nullptr, GDestroyNotify destroyData = nullptr) {
+    return gst_pad_add_probe(pad, type, callback, data, destroyData) != 0;
+}
+
 class PadProbe {
 public:
     PadProbe() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/EngineMailbox.h"
 #include "engine/GstPtr.h"
+#include "engine/PadProbe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,16 +24,11 @@ bool IsIdentification(const guint8* data, std::size_t size) {
     return size >= 7 && data[0] == 0x01 && std::memcmp(data + 1, "vorbis", 6) == 0;
 }
 
-std::uint32_t LittleEndian32(const guint8* data) {
-    return std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16 |
-           std::uint32_t(data[3]) << 24;
-}
-
 // Empty when the header is usable, else what is wrong with it.
 std::string DamageIn(const guint8* data, std::size_t size) {
     if (size < kIdentificationSize) return "identification header of " + std::to_string(size) + " bytes";
     const unsigned channels = data[11];
-    const std::uint32_t rate = LittleEndian32(data + 12);
+    const std::uint32_t rate = GST_READ_UINT32_LE(data + 12);
     const unsigned shortBlock = data[28] & 0x0f;
     const unsigned longBlock = data[28] >> 4;
     if (channels < 1 || channels > kMostChannels) return std::to_string(channels) + " channels";
@@ -117,11 +113,12 @@ void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
     if (!factory || !gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER)) return;
     PadPtr input(gst_element_get_static_pad(element, "sink"));
     if (!input || !DecodesVorbis(input.get())) return;
-    gst_pad_add_probe(input.get(),
-                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                      GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                      &OnDecoderInput, new MailboxLink(*static_cast<MailboxLink*>(data)),
-                      [](gpointer link) { delete static_cast<MailboxLink*>(link); });
+    // The decoder's own pad: the check stays as long as the decoder does.
+    InstallForPadLifetime(input.get(),
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                          &OnDecoderInput, new MailboxLink(*static_cast<MailboxLink*>(data)),
+                          [](gpointer link) { delete static_cast<MailboxLink*>(link); });
 }
 
 }  // namespace
