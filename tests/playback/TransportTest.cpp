@@ -1,4 +1,4 @@
-// Run, pause and stop from every state, and on an inactive media graph.
+// Run, pause and stop through the media graph: the listener hears first; an inactive graph does nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -97,16 +97,12 @@ TEST_P(TransportTable, CommandTellsTheListenerFirstThenMovesTheGraph) {
     if (step.to != GraphState::Stopped) EXPECT_TRUE(Settled(recorded.graph));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStateByEveryCommand, TransportTable,
+// Each state to each other one is the engine's table; the media graph adds only the listener told first, so one
+// command of each kind, each from a state it leaves.
+INSTANTIATE_TEST_SUITE_P(EachCommand, TransportTable,
                          ::testing::Values(TransportCase{GraphState::Stopped, Command::Play, GraphState::Running},
-                                           TransportCase{GraphState::Stopped, Command::Pause, GraphState::Paused},
-                                           TransportCase{GraphState::Stopped, Command::Stop, GraphState::Stopped},
-                                           TransportCase{GraphState::Paused, Command::Play, GraphState::Running},
-                                           TransportCase{GraphState::Paused, Command::Pause, GraphState::Paused},
-                                           TransportCase{GraphState::Paused, Command::Stop, GraphState::Stopped},
-                                           TransportCase{GraphState::Running, Command::Play, GraphState::Running},
                                            TransportCase{GraphState::Running, Command::Pause, GraphState::Paused},
-                                           TransportCase{GraphState::Running, Command::Stop, GraphState::Stopped}),
+                                           TransportCase{GraphState::Paused, Command::Stop, GraphState::Stopped}),
                          [](const ::testing::TestParamInfo<TransportCase>& info) {
                              return std::string(NameOf(info.param.from)) + "By" + NameOf(info.param.command);
                          });
