@@ -1,4 +1,4 @@
-// Our YUV to BGR converter against videoconvert on the same test pattern: each layout, matrix and range.
+// Our YUV to BGR converter against videoconvert on the same test pattern: each layout, depth, matrix and range.
 #include <gtest/gtest.h>
 
 #include <gst/gst.h>
@@ -84,11 +84,19 @@ Picture Exact(const std::string& pattern, const std::string& format, const std::
         auto sampleOf = [&](int component, int x, int y) {
             const int cx = x >> GST_VIDEO_FORMAT_INFO_W_SUB(info.finfo, component);
             const int cy = y >> GST_VIDEO_FORMAT_INFO_H_SUB(info.finfo, component);
-            const auto* row = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame.Frame(), component)) +
-                              std::size_t(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame.Frame(), component);
-            return (row[std::size_t(cx) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame.Frame(), component)] -
-                    offset[component]) /
-                   double(scale[component]);
+            const bool words = GST_VIDEO_FORMAT_INFO_DEPTH(info.finfo, component) > 8;
+            // GStreamer 1.22 places V of P010, P012 and P016 at byte 1 of the UV pair; its word starts at byte 2.
+            const int offset_in_pixel = words ? (GST_VIDEO_FORMAT_INFO_POFFSET(info.finfo, component) + 1) & ~1
+                                              : GST_VIDEO_FORMAT_INFO_POFFSET(info.finfo, component);
+            const auto* at = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(
+                                 &frame.Frame(), GST_VIDEO_FRAME_COMP_PLANE(&frame.Frame(), component))) +
+                             std::size_t(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame.Frame(), component) +
+                             std::size_t(cx) * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame.Frame(), component) +
+                             offset_in_pixel;
+            // Deeper samples are little-endian words, in their top bits where the format shifts them.
+            const int sample =
+                words ? (at[0] | at[1] << 8) >> GST_VIDEO_FORMAT_INFO_SHIFT(info.finfo, component) : at[0];
+            return (sample - offset[component]) / double(scale[component]);
         };
         auto level = [](double value) { return std::uint8_t(std::clamp(std::lround(value * 255.0), 0L, 255L)); };
         picture.stride = 3 * kWidth;
@@ -146,9 +154,12 @@ class YuvToBgrLayouts : public ::testing::TestWithParam<ConversionCase> {};
 
 // Against the exact values within 2, and against videoconvert within 5: videoconvert's own 8-bit path lands up to
 // 5 from the exact value (75 % grey gives 188 for 191, 75 % green 186), while a wrong range or matrix is 10 or more
-// off on these bars.
+// off on these bars. libyuv's kernels for words cut chroma to 8 bits without rounding: one more step on
+// saturated colours (full BT.2020 red 242 for 245).
 TEST_P(YuvToBgrLayouts, MatchTheExactConversionAndVideoconvert) {
     const auto& c = GetParam();
+    const GstVideoFormatInfo* layout = gst_video_format_get_info(gst_video_format_from_string(c.format));
+    const int exactWithin = GST_VIDEO_FORMAT_INFO_DEPTH(layout, 0) > 8 ? 3 : 2;
     // smpte75 has the saturated bars where matrices differ most; smpte100 the full levels, where a wrong range
     // clips; the checkers leave one-pixel detail that only a flat-area check would miss, so they are left out.
     for (const char* pattern : {"smpte75", "smpte100", "smpte-rp-219"}) {
@@ -157,7 +168,7 @@ TEST_P(YuvToBgrLayouts, MatchTheExactConversionAndVideoconvert) {
         const Picture ours = Convert(pattern, c.format, c.colorimetry, engine::kYuvToBgrFactory);
         std::string where;
         const int fromExact = LargestDifference(ours, exact, where);
-        EXPECT_TRUE(fromExact >= 0 && fromExact <= 2) << pattern << ", from the exact value " << where;
+        EXPECT_TRUE(fromExact >= 0 && fromExact <= exactWithin) << pattern << ", from the exact value " << where;
         const int fromVideoconvert = LargestDifference(ours, reference, where);
         EXPECT_TRUE(fromVideoconvert >= 0 && fromVideoconvert <= 5) << pattern << ", from videoconvert " << where;
     }
@@ -171,7 +182,16 @@ INSTANTIATE_TEST_SUITE_P(LayoutsMatricesRanges, YuvToBgrLayouts,
                                            ConversionCase{"YV12", "bt709"}, ConversionCase{"NV12", "bt601"},
                                            ConversionCase{"NV12", "1:3:5:1"}, ConversionCase{"NV21", "bt709"},
                                            ConversionCase{"Y42B", "bt709"}, ConversionCase{"Y42B", "1:4:0:0"},
-                                           ConversionCase{"Y444", "bt601"}, ConversionCase{"Y444", "1:6:0:0"}),
+                                           ConversionCase{"Y444", "bt601"}, ConversionCase{"Y444", "1:6:0:0"},
+                                           ConversionCase{"I420_10LE", "bt709"}, ConversionCase{"I420_10LE", "bt601"},
+                                           ConversionCase{"I420_10LE", "1:3:5:1"},
+                                           ConversionCase{"I420_10LE", "bt2020"}, ConversionCase{"I422_10LE", "bt709"},
+                                           ConversionCase{"I422_10LE", "1:4:0:0"},
+                                           ConversionCase{"Y444_10LE", "bt2020"},
+                                           ConversionCase{"Y444_10LE", "1:3:5:1"}, ConversionCase{"I420_12LE", "bt709"},
+                                           ConversionCase{"I420_12LE", "1:6:0:0"}, ConversionCase{"P010_10LE", "bt709"},
+                                           ConversionCase{"P010_10LE", "1:4:0:0"}, ConversionCase{"P012_LE", "bt2020"},
+                                           ConversionCase{"P016_LE", "bt709"}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.format) + "_" + info.param.colorimetry;
                              for (char& ch : name)
