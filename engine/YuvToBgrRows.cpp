@@ -13,16 +13,24 @@ namespace {
 // stays in the core's own cache between the two steps (1920 wide: 120 KB).
 constexpr int kScratchRows = 16;
 
+// A frame's three components from one row on, strides counted in samples as libyuv counts them. In semi-planar
+// layouts u and v point into the one interleaved plane.
 template <typename Sample>
-const Sample* Row(const GstVideoFrame* frame, int component, int row) {
-    const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
-    return reinterpret_cast<const Sample*>(static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
-                                           std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component));
-}
+struct Components {
+    const Sample *y, *u, *v;
+    int yStride, uStride, vStride;
+};
 
-// libyuv counts a 16-bit plane's stride in samples.
-int SampleStride(const GstVideoFrame* frame, int component) {
-    return GST_VIDEO_FRAME_COMP_STRIDE(frame, component) / 2;
+template <typename Sample>
+Components<Sample> ComponentsFrom(const GstVideoFrame* frame, int row) {
+    auto at = [&](int component) {
+        const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
+        return reinterpret_cast<const Sample*>(static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
+                                               std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component));
+    };
+    auto stride = [&](int component) { return GST_VIDEO_FRAME_COMP_STRIDE(frame, component) / int(sizeof(Sample)); };
+    return {at(GST_VIDEO_COMP_Y),     at(GST_VIDEO_COMP_U),     at(GST_VIDEO_COMP_V),
+            stride(GST_VIDEO_COMP_Y), stride(GST_VIDEO_COMP_U), stride(GST_VIDEO_COMP_V)};
 }
 
 bool IsHighDepth(GstVideoFormat format) {
@@ -43,12 +51,7 @@ bool IsHighDepth(GstVideoFormat format) {
 void EightBitRows(const GstVideoFrame* in, const libyuv::YuvConstants* matrix, int first, int rows, guint8* bgr,
                   int bgrStride) {
     const int width = GST_VIDEO_FRAME_WIDTH(in);
-    const int yStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_Y);
-    const int uStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_U);
-    const int vStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_V);
-    const auto* y = Row<guint8>(in, GST_VIDEO_COMP_Y, first);
-    const auto* u = Row<guint8>(in, GST_VIDEO_COMP_U, first);
-    const auto* v = Row<guint8>(in, GST_VIDEO_COMP_V, first);
+    const auto [y, u, v, yStride, uStride, vStride] = ComponentsFrom<guint8>(in, first);
     switch (GST_VIDEO_FRAME_FORMAT(in)) {
         case GST_VIDEO_FORMAT_I420:
         case GST_VIDEO_FORMAT_YV12:
@@ -74,12 +77,7 @@ void EightBitRows(const GstVideoFrame* in, const libyuv::YuvConstants* matrix, i
 void HighDepthRowsToArgb(const GstVideoFrame* in, const libyuv::YuvConstants* matrix, int first, int rows, guint8* argb,
                          int argbStride) {
     const int width = GST_VIDEO_FRAME_WIDTH(in);
-    const int yStride = SampleStride(in, GST_VIDEO_COMP_Y);
-    const int uStride = SampleStride(in, GST_VIDEO_COMP_U);
-    const int vStride = SampleStride(in, GST_VIDEO_COMP_V);
-    const auto* y = Row<guint16>(in, GST_VIDEO_COMP_Y, first);
-    const auto* u = Row<guint16>(in, GST_VIDEO_COMP_U, first);
-    const auto* v = Row<guint16>(in, GST_VIDEO_COMP_V, first);
+    const auto [y, u, v, yStride, uStride, vStride] = ComponentsFrom<guint16>(in, first);
     switch (GST_VIDEO_FRAME_FORMAT(in)) {
         case GST_VIDEO_FORMAT_I420_10LE:
             libyuv::I010ToARGBMatrix(y, yStride, u, uStride, v, vStride, argb, argbStride, matrix, width, rows);
