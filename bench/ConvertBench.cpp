@@ -1,5 +1,6 @@
-// Decoded YUV to the frame tap's BGR: our converter against videoconvert as the engine sets it up, on the same
-// frames in the same run; the ratios are printed after the table.
+// Decoded YUV to the frame tap's BGR: our converter against the path it replaces, on the same frames in the same
+// run; the ratios are printed after the table. For 8-bit the baseline is videoconvert to BGR as the engine set it
+// up; for deeper layouts it is videoconvert down to 8 bits and then our converter, the branch as it was.
 #include <benchmark/benchmark.h>
 
 #include <gst/gst.h>
@@ -39,19 +40,18 @@ engine::BufferPtr TestFrame(const std::string& caps) {
     return frame;
 }
 
-// converter ! BGR ! fakesink, fed from a pad of our own on this thread, so each push is one whole conversion.
+// The conversion's elements ! BGR ! fakesink, fed from a pad of our own on this thread, so each push is one whole
+// conversion.
 class ConversionRig {
 public:
-    ConversionRig(const char* factory, const std::string& caps) {
+    ConversionRig(const std::string& conversion, const std::string& caps) {
         pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-        GstElement* converter = gst_element_factory_make(factory, nullptr);
+        GstElement* converter = gst_parse_bin_from_description(conversion.c_str(), TRUE, nullptr);
         GstElement* format = gst_element_factory_make("capsfilter", nullptr);
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
         engine::CapsPtr bgr(gst_caps_from_string("video/x-raw,format=BGR"));
         g_object_set(format, "caps", bgr.get(), nullptr);
         g_object_set(sink, "sync", FALSE, nullptr);
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(converter), "n-threads"))
-            g_object_set(converter, "n-threads", std::min(engine::UsableCores(), kMaxConverterThreads), nullptr);
         gst_bin_add_many(GST_BIN(pipeline_.get()), converter, format, sink, nullptr);
         gst_element_link_many(converter, format, sink, nullptr);
         feed_ = engine::AdoptObject(gst_pad_new("feed", GST_PAD_SRC));
@@ -77,7 +77,26 @@ private:
     engine::PadPtr feed_;
 };
 
-void Convert(benchmark::State& state, const char* factory, const char* format) {
+enum class Path { Ours, Baseline };
+
+// As the engine sets videoconvert up in front of the tap.
+std::string VideoconvertStep() {
+    return "videoconvert n-threads=" + std::to_string(std::min(engine::UsableCores(), kMaxConverterThreads));
+}
+
+std::string Conversion(Path path, const char* format) {
+    const std::string ours = engine::kYuvToBgrFactory;
+    if (path == Path::Ours) return ours;
+    const GstVideoFormatInfo* layout = gst_video_format_get_info(gst_video_format_from_string(format));
+    if (GST_VIDEO_FORMAT_INFO_DEPTH(layout, 0) <= 8) return VideoconvertStep();
+    // The 8-bit layout of the same chroma sampling, as videoconvert chose it.
+    const char* eightBit = GST_VIDEO_FORMAT_INFO_H_SUB(layout, 1)   ? "I420"
+                           : GST_VIDEO_FORMAT_INFO_W_SUB(layout, 1) ? "Y42B"
+                                                                    : "Y444";
+    return VideoconvertStep() + " ! video/x-raw,format=" + eightBit + " ! " + ours;
+}
+
+void Convert(benchmark::State& state, Path path, const char* format) {
     const int width = int(state.range(0)), height = int(state.range(1));
     const std::string caps = FrameCaps(format, width, height);
     const engine::BufferPtr frame = TestFrame(caps);
@@ -85,7 +104,7 @@ void Convert(benchmark::State& state, const char* factory, const char* format) {
         state.SkipWithError("no test frame");
         return;
     }
-    ConversionRig rig(factory, caps);
+    ConversionRig rig(Conversion(path, format), caps);
     for (auto _ : state)
         if (rig.Push(frame.get()) != GST_FLOW_OK) {
             state.SkipWithError("the conversion failed");
@@ -110,14 +129,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        const std::string ours = "Convert/ours/", baseline = "Convert/videoconvert/";
+        // The captures' names as clang-format spaces them ("ours / I420"); the rest of the name is the case.
+        const std::string ours = "Convert/ours", baseline = "Convert/videoconvert";
         std::printf("\nours / videoconvert per frame, %u usable cores:   wall   CPU\n", engine::UsableCores());
         for (const auto& [name, time] : times_) {
             if (name.rfind(ours, 0) != 0) continue;
-            const auto base = times_.find(baseline + name.substr(ours.size()));
+            const std::string caseName = name.substr(ours.size());
+            const auto base = times_.find(baseline + caseName);
             if (base == times_.end() || base->second.wall <= 0 || base->second.cpu <= 0) continue;
-            std::printf("  %-44s %.2f   %.2f\n", name.substr(ours.size()).c_str(), time.wall / base->second.wall,
-                        time.cpu / base->second.cpu);
+            std::printf("  %-48s %.2f   %.2f\n", caseName.substr(caseName.find_first_not_of(" /")).c_str(),
+                        time.wall / base->second.wall, time.cpu / base->second.cpu);
         }
     }
 
@@ -130,10 +151,16 @@ private:
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Convert, videoconvert / I420, "videoconvert", "I420")->Apply(FrameSizes);
-BENCHMARK_CAPTURE(Convert, ours / I420, engine::kYuvToBgrFactory, "I420")->Apply(FrameSizes);
-BENCHMARK_CAPTURE(Convert, videoconvert / NV12, "videoconvert", "NV12")->Apply(FrameSizes);
-BENCHMARK_CAPTURE(Convert, ours / NV12, engine::kYuvToBgrFactory, "NV12")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, videoconvert / I420, Path::Baseline, "I420")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, ours / I420, Path::Ours, "I420")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, videoconvert / NV12, Path::Baseline, "NV12")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, ours / NV12, Path::Ours, "NV12")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, videoconvert / I420_10LE, Path::Baseline, "I420_10LE")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, ours / I420_10LE, Path::Ours, "I420_10LE")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, videoconvert / P010_10LE, Path::Baseline, "P010_10LE")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, ours / P010_10LE, Path::Ours, "P010_10LE")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, videoconvert / I422_10LE, Path::Baseline, "I422_10LE")->Apply(FrameSizes);
+BENCHMARK_CAPTURE(Convert, ours / I422_10LE, Path::Ours, "I422_10LE")->Apply(FrameSizes);
 
 int main(int argc, char** argv) {
     gst_init(&argc, &argv);

@@ -1,5 +1,6 @@
 #include "engine/DecoderColourRange.h"
 
+#include "engine/CapsEventColorimetry.h"
 #include "engine/GstPtr.h"
 
 #include <gst/video/gstvideodecoder.h>
@@ -14,11 +15,8 @@ namespace {
 // washed out. With the range left open the decoder reads the flag in the stream, which these codecs always
 // carry when the range is full.
 GstPadProbeReturn OnDecoderInputEvent(GstPad*, GstPadProbeInfo* info, gpointer) {
-    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-    GstCaps* caps = nullptr;
-    gst_event_parse_caps(event, &caps);
-    if (!caps || gst_caps_get_size(caps) == 0) return GST_PAD_PROBE_OK;
+    GstCaps* caps = CapsOfEvent(info);
+    if (!caps) return GST_PAD_PROBE_OK;
     const GstStructure* format = gst_caps_get_structure(caps, 0);
     if (!gst_structure_has_name(format, "video/x-h264") && !gst_structure_has_name(format, "video/x-h265"))
         return GST_PAD_PROBE_OK;
@@ -29,10 +27,7 @@ GstPadProbeReturn OnDecoderInputEvent(GstPad*, GstPadProbeInfo* info, gpointer) 
         return GST_PAD_PROBE_OK;
     colour.range = GST_VIDEO_COLOR_RANGE_UNKNOWN;
     GCharPtr open(gst_video_colorimetry_to_string(&colour));
-    CapsPtr opened(gst_caps_copy(caps));
-    gst_caps_set_simple(opened.get(), "colorimetry", G_TYPE_STRING, open.get(), nullptr);
-    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(opened.get());
-    gst_event_unref(event);
+    ReplaceColorimetry(info, caps, open.get());
     return GST_PAD_PROBE_OK;
 }
 

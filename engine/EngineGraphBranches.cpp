@@ -78,8 +78,8 @@ HResult EngineGraph::LinkVideoStream(GstPad* decoded) {
     // The decoder's thread only decodes: the conversion, the tap and the renderer's wait run behind a short queue,
     // so a slow frame there does not hold the next decode back.
     auto decodedQueue = Filter::Make("queue");
-    // 8-bit YUV goes to BGR through our own converter; videoconvert passes such frames through untouched and
-    // brings any other format (10-bit and the rest) to one of them first.
+    // YUV that libyuv has kernels for (8 to 16 bits) goes to BGR through our own converter; videoconvert passes
+    // such frames through untouched and brings any other format (the converter's template names them) to one.
     auto otherFormats = Filter::Make("videoconvert");
     RegisterYuvToBgrElement();
     auto converter = Filter::Make(kYuvToBgrFactory);

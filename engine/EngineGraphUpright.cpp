@@ -1,6 +1,8 @@
 // The head of the video branch: the picture turned upright as the container's orientation tag says.
 #include "engine/EngineGraph.h"
 
+#include "engine/ColorimetryPin.h"
+
 #include <gst/video/videoorientation.h>
 
 namespace engine {
@@ -48,7 +50,9 @@ GstPadProbeReturn OnStreamTags(GstPad* decoded, GstPadProbeInfo* info, gpointer 
 
 // Before the conversion and the frame tap, so that both windows and the letterbox see the picture
 // upright. Formats it cannot turn (a few 8-bit 4:2:2 and semi-planar high-depth ones) go on without it.
+// The colour description is pinned in front of it: the turn changes the size, not the colours.
 void EngineGraph::AddUprightStep(GstPad* decoded) {
+    probes_.push_back(PinColorimetry(decoded));
     auto flip = Filter::Make("videoflip");
     if (!flip) return;
     PadPtr input(gst_element_get_static_pad(flip->get(), "sink"));

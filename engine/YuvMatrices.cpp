@@ -25,18 +25,44 @@ libyuv::YuvConstants WithExactBlue(const libyuv::YuvConstants& rounded, double k
     return exact;
 }
 
+constexpr int kHdRows = 720;
+
 }  // namespace
 
-const libyuv::YuvConstants* YuvMatrixOf(const GstVideoInfo& info) {
+GstVideoColorimetry StatedColorimetry(const GstCaps* caps) {
+    GstVideoColorimetry stated{GST_VIDEO_COLOR_RANGE_UNKNOWN, GST_VIDEO_COLOR_MATRIX_UNKNOWN,
+                               GST_VIDEO_TRANSFER_UNKNOWN, GST_VIDEO_COLOR_PRIMARIES_UNKNOWN};
+    gint height = 0;
+    if (caps && gst_caps_get_size(caps) > 0) {
+        const GstStructure* format = gst_caps_get_structure(caps, 0);
+        gst_structure_get_int(format, "height", &height);
+        const gchar* described = gst_structure_get_string(format, "colorimetry");
+        if (described && !gst_video_colorimetry_from_string(&stated, described))
+            stated = {GST_VIDEO_COLOR_RANGE_UNKNOWN, GST_VIDEO_COLOR_MATRIX_UNKNOWN, GST_VIDEO_TRANSFER_UNKNOWN,
+                      GST_VIDEO_COLOR_PRIMARIES_UNKNOWN};
+    }
+    const bool hd = height >= kHdRows;
+    if (stated.range == GST_VIDEO_COLOR_RANGE_UNKNOWN) stated.range = GST_VIDEO_COLOR_RANGE_16_235;
+    // RGB's identity matrix on YUV caps names no YUV matrix either.
+    if (stated.matrix == GST_VIDEO_COLOR_MATRIX_UNKNOWN || stated.matrix == GST_VIDEO_COLOR_MATRIX_RGB)
+        stated.matrix = hd ? GST_VIDEO_COLOR_MATRIX_BT709 : GST_VIDEO_COLOR_MATRIX_BT601;
+    const bool wide = stated.matrix == GST_VIDEO_COLOR_MATRIX_BT2020;
+    if (stated.transfer == GST_VIDEO_TRANSFER_UNKNOWN)
+        stated.transfer = wide ? GST_VIDEO_TRANSFER_BT2020_10 : GST_VIDEO_TRANSFER_BT709;
+    if (stated.primaries == GST_VIDEO_COLOR_PRIMARIES_UNKNOWN)
+        stated.primaries = wide                                            ? GST_VIDEO_COLOR_PRIMARIES_BT2020
+                           : stated.matrix == GST_VIDEO_COLOR_MATRIX_BT709 ? GST_VIDEO_COLOR_PRIMARIES_BT709
+                                                                           : GST_VIDEO_COLOR_PRIMARIES_SMPTE170M;
+    return stated;
+}
+
+const libyuv::YuvConstants* YuvMatrixOf(const GstVideoColorimetry& colorimetry) {
     static const libyuv::YuvConstants bt601 = WithExactBlue(libyuv::kYuvI601Constants, 0.114);
     static const libyuv::YuvConstants bt709 = WithExactBlue(libyuv::kYuvH709Constants, 0.0722);
     static const libyuv::YuvConstants bt2020 = WithExactBlue(libyuv::kYuv2020Constants, 0.0593);
 
-    const bool full = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
-    GstVideoColorMatrix matrix = info.colorimetry.matrix;
-    if (matrix == GST_VIDEO_COLOR_MATRIX_UNKNOWN || matrix == GST_VIDEO_COLOR_MATRIX_RGB)
-        matrix = GST_VIDEO_INFO_HEIGHT(&info) >= 720 ? GST_VIDEO_COLOR_MATRIX_BT709 : GST_VIDEO_COLOR_MATRIX_BT601;
-    switch (matrix) {
+    const bool full = colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+    switch (colorimetry.matrix) {
         // SMPTE 240M's weights are within a step of BT.709's.
         case GST_VIDEO_COLOR_MATRIX_BT709:
         case GST_VIDEO_COLOR_MATRIX_SMPTE240M:

@@ -1,17 +1,19 @@
-// A GstVideoFilter from planar and semi-planar 8-bit YUV to BGR at the same size, through libyuv's
+// A GstVideoFilter from planar and semi-planar YUV, 8 to 16 bits, to BGR at the same size, through libyuv's
 // matrix-aware converters. videoconvert took 4.4 ms per 1080p frame for I420 to BGR on one thread through its
-// general unpack and pack; libyuv's SIMD rows take under 1 ms.
+// general unpack and pack, and 12.9 ms to bring 10-bit 4:2:0 down to 8 bits; libyuv's SIMD rows take about 1 ms.
 #include "engine/YuvToBgrElement.h"
 
 #include "engine/RowBandWorkers.h"
 #include "engine/UsableCores.h"
 #include "engine/YuvMatrices.h"
+#include "engine/YuvToBgrRows.h"
 
 #include <gst/video/gstvideofilter.h>
-#include <libyuv/convert_argb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,15 +21,22 @@ struct BivoraYuvToBgr {
     GstVideoFilter parent;
     const libyuv::YuvConstants* matrix;
     engine::RowBandWorkers* workers;
+    std::vector<std::uint8_t>* scratch;  // each band's own stretch of it
+    std::size_t scratchPerBand;
 };
 
 struct BivoraYuvToBgrClass {
     GstVideoFilterClass parent_class;
 };
 
-#define BIVORA_YUV_FORMATS "{ I420, YV12, NV12, NV21, Y42B, Y444 }"
+// Every layout libyuv converts with a chosen matrix. videoconvert, in front, brings the rest to one of these:
+// 12-bit 4:2:2 and 4:4:4 (I422_12LE, Y444_12LE: libyuv has no kernel for them), big-endian words, packed and
+// tiled layouts (v210, Y210, NV12_10LE32, ...), RGB and grey.
+#define BIVORA_YUV_FORMATS                                                                                   \
+    "{ I420, YV12, NV12, NV21, Y42B, Y444, I420_10LE, I422_10LE, Y444_10LE, I420_12LE, P010_10LE, P012_LE, " \
+    "P016_LE }"
 
-// The templates are the contract: the 8-bit layouts libyuv converts with a chosen matrix, in system memory.
+// The templates are the contract: the layouts libyuv converts with a chosen matrix, in system memory.
 GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
     "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)" BIVORA_YUV_FORMATS));
 GstStaticPadTemplate src_template =
@@ -69,9 +78,10 @@ GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
     return narrowed;
 }
 
-gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
+gboolean SetInfo(GstVideoFilter* filter, GstCaps* inCaps, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
     auto* self = Self(filter);
-    self->matrix = engine::YuvMatrixOf(*in);
+    // From the caps, not from in: GstVideoInfo has put its size's default over a description with an open matrix.
+    self->matrix = engine::YuvMatrixOf(engine::StatedColorimetry(inCaps));
     const int height = GST_VIDEO_INFO_HEIGHT(in);
     const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
     const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
@@ -79,46 +89,9 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
         delete self->workers;
         self->workers = new engine::RowBandWorkers(bands);
     }
+    self->scratchPerBand = engine::RowScratchBytes(GST_VIDEO_INFO_FORMAT(in), GST_VIDEO_INFO_WIDTH(in));
+    self->scratch->assign(self->scratchPerBand * bands, 0);
     return TRUE;
-}
-
-const guint8* Row(const GstVideoFrame* frame, int component, int row) {
-    const int sampled = row >> GST_VIDEO_FORMAT_INFO_H_SUB(frame->info.finfo, component);
-    return static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(frame, component)) +
-           std::ptrdiff_t(sampled) * GST_VIDEO_FRAME_COMP_STRIDE(frame, component);
-}
-
-// Rows first to first + rows of in into the same rows of out; first is even where chroma has half the rows.
-void ConvertRows(const GstVideoFrame* in, GstVideoFrame* out, const libyuv::YuvConstants* matrix, int first, int rows) {
-    const int width = GST_VIDEO_FRAME_WIDTH(in);
-    const int yStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_Y);
-    const int uStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_U);
-    const int vStride = GST_VIDEO_FRAME_COMP_STRIDE(in, GST_VIDEO_COMP_V);
-    const int bgrStride = GST_VIDEO_FRAME_PLANE_STRIDE(out, 0);
-    auto* bgr = static_cast<guint8*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0)) + std::ptrdiff_t(first) * bgrStride;
-    const guint8* y = Row(in, GST_VIDEO_COMP_Y, first);
-    const guint8* u = Row(in, GST_VIDEO_COMP_U, first);
-    const guint8* v = Row(in, GST_VIDEO_COMP_V, first);
-    switch (GST_VIDEO_FRAME_FORMAT(in)) {
-        case GST_VIDEO_FORMAT_I420:
-        case GST_VIDEO_FORMAT_YV12:
-            libyuv::I420ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-            break;
-        case GST_VIDEO_FORMAT_Y42B:
-            libyuv::I422ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-            break;
-        case GST_VIDEO_FORMAT_Y444:
-            libyuv::I444ToRGB24Matrix(y, yStride, u, uStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-            break;
-        case GST_VIDEO_FORMAT_NV12:
-            libyuv::NV12ToRGB24Matrix(y, yStride, u, uStride, bgr, bgrStride, matrix, width, rows);
-            break;
-        case GST_VIDEO_FORMAT_NV21:
-            libyuv::NV21ToRGB24Matrix(y, yStride, v, vStride, bgr, bgrStride, matrix, width, rows);
-            break;
-        default:
-            break;
-    }
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
@@ -131,7 +104,9 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
     self->workers->Run([&](unsigned band) {
         const int first = std::min(height, int(band) * bandRows);
         const int last = band + 1 == bands ? height : std::min(height, first + bandRows);
-        if (last > first) ConvertRows(in, out, self->matrix, first, last - first);
+        if (last > first)
+            engine::ConvertYuvRows(in, out, self->matrix, first, last - first,
+                                   self->scratch->data() + band * self->scratchPerBand);
     });
     return GST_FLOW_OK;
 }
@@ -145,6 +120,7 @@ gboolean Stop(GstBaseTransform* transform) {
 
 void Finalize(GObject* object) {
     delete Self(object)->workers;
+    delete Self(object)->scratch;
     G_OBJECT_CLASS(bivora_yuv_to_bgr_parent_class)->finalize(object);
 }
 
@@ -156,7 +132,7 @@ static void bivora_yuv_to_bgr_class_init(BivoraYuvToBgrClass* klass) {
     gst_element_class_add_static_pad_template(element, &sink_template);
     gst_element_class_add_static_pad_template(element, &src_template);
     gst_element_class_set_static_metadata(element, "YUV to BGR", "Filter/Converter/Video",
-                                          "Converts 8-bit YUV to packed BGR with the stream's colour matrix and range",
+                                          "Converts YUV to packed BGR with the stream's colour matrix and range",
                                           "BivoraMediaPlayer");
     auto* transform = GST_BASE_TRANSFORM_CLASS(klass);
     transform->transform_caps = TransformCaps;
@@ -168,8 +144,10 @@ static void bivora_yuv_to_bgr_class_init(BivoraYuvToBgrClass* klass) {
 }
 
 static void bivora_yuv_to_bgr_init(BivoraYuvToBgr* self) {
-    self->matrix = &libyuv::kYuvI601Constants;
+    self->matrix = engine::YuvMatrixOf(engine::StatedColorimetry(nullptr));
     self->workers = nullptr;
+    self->scratch = new std::vector<std::uint8_t>;
+    self->scratchPerBand = 0;
 }
 
 namespace engine {

@@ -45,6 +45,10 @@ class Input:
                     "video/x-h264,profile=high ! h264parse")
         if self.video == "h265":
             return f"x265enc speed-preset=veryfast bitrate=10000 key-int-max={key_every} ! h265parse"
+        if self.video == "h265-main10":
+            return (f"videoconvert ! video/x-raw,format=I420_10LE ! "
+                    f"x265enc speed-preset=veryfast bitrate=10000 key-int-max={key_every} ! "
+                    "video/x-h265,profile=main-10 ! h265parse")
         if self.video == "vp9":
             return (f"vp9enc deadline=1 cpu-used=8 threads=8 row-mt=true target-bitrate=4000000 "
                     f"keyframe-max-dist={key_every}")
@@ -82,6 +86,7 @@ INPUTS = {i.name: i for i in (
     Input("720p60-vp9-opus", "720p60 VP9+Opus", "webm", 1280, 720, 60, "vp9", "opus"),
     Input("1080p60-h264", "1080p60 H.264 High, B-frames", "mp4", 1920, 1080, 60, "h264-high-b"),
     Input("1440p30-h265", "1440p30 H.265", "mp4", 2560, 1440, 30, "h265"),
+    Input("1080p60-h265-main10", "1080p60 H.265 Main10", "mp4", 1920, 1080, 60, "h265-main10"),
     Input("2160p30-h264", "2160p30 H.264", "mp4", 3840, 2160, 30, "h264"),
 )}
 

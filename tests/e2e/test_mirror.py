@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import E2ETestCase, wait_until  # noqa: E402
 from player import APP_TITLE, TWO_MONITORS, Player  # noqa: E402
+from test_surface import letterbox  # noqa: E402
 
 MEDIA = None
 BLACK = (0, 0, 0)
@@ -27,6 +28,16 @@ COLOUR_CLIPS = {
     "blue-709-full.mp4": ((32, 64, 192), 1280, 720, "1:3:5:1"),
 }
 COLOUR_TOLERANCE = 5
+# Files as ffmpeg writes them (tests/media/make-ffmpeg-media): 75 % grey with a 75 % green box over the middle
+# half, and the picture's size as shown. Full range that names no matrix read as limited shows grey at 202; BT.709
+# weights on the turned SD clip's BT.601 data green at 159.
+FIELD_CLIPS = {
+    "colour-full.mp4": (640, 360),
+    "colour-turned.mp4": (360, 640),
+    "colour-10bit-709.mkv": (640, 360),
+}
+GREY, GREEN = (191, 191, 191), (0, 191, 0)
+FIELD_TOLERANCE = 4
 
 
 def launch(*pipeline):
@@ -48,6 +59,8 @@ def setUpModule():
            encode + media("smpte.webm"))
     launch("concat name=c ! videoconvert ! vp8enc deadline=1 ! matroskamux ! filesink location=" +
            media("red-then-blue.mkv"), solid(RED, 160, 120, 15), "! c.", solid(BLUE, 240, 180, 15), "! c.")
+    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media", "make-ffmpeg-media"),
+                    MEDIA], check=True)
     for name, (colour, width, height, colorimetry) in COLOUR_CLIPS.items():
         # From RGB through videoconvert, which honours the range (videotestsrc's own YUV does not).
         launch(solid(colour, width, height, 250).replace("video/x-raw,", "video/x-raw,format=BGRx,"),
@@ -139,6 +152,35 @@ class Mirror(E2ETestCase):
 
                 wait_until(shows_the_colour, 10, f"{name}: the windows do not show {colour}",
                            details=lambda: f"main and mirror centres {seen}")
+        self.assert_no_exception()
+
+    def test_both_windows_show_grey_and_green_from_files_made_by_ffmpeg(self):
+        def fields(shown):
+            """Grey an eighth in from the left and green in the middle of the picture, in the main window
+            (letterboxed) and in the mirror (stretched)."""
+            shot = self.desktop.screenshot()
+            means = []
+            for window in (self.player.main, self.player.mirror):
+                x, y, w, h = self.desktop.client_geometry(window)
+                if window == self.player.main:
+                    left, top, right, bottom = letterbox(w, h, *shown)
+                    x, y, w, h = x + left, y + top, right - left, bottom - top
+                for at_x in (w // 8, w // 2):
+                    means.append(shot.crop(x + at_x - 4, y + h // 2 - 4, 8, 8).mean_colour())
+            return means
+
+        for name, shown in FIELD_CLIPS.items():
+            with self.subTest(clip=name):
+                self.open_and_play(media(name))
+                seen = []
+
+                def shows_the_fields():
+                    seen[:] = fields(shown)
+                    return all(abs(m - c) <= FIELD_TOLERANCE for mean, colour in zip(seen, (GREY, GREEN) * 2)
+                               for m, c in zip(mean, colour))
+
+                wait_until(shows_the_fields, 10, f"{name}: the windows do not show {GREY} and {GREEN}",
+                           details=lambda: f"main grey, green, mirror grey, green: {seen}")
         self.assert_no_exception()
 
     def test_the_last_frame_stays_after_the_end_of_the_stream_stop_and_pause(self):

@@ -43,6 +43,15 @@ std::string SolidClip(const std::string& name, Rgb colour, int width, int height
     return path.string();
 }
 
+std::string FfmpegClip(const std::string& name) {
+    const auto folder = Folder() / "ffmpeg";
+    if (!std::filesystem::exists(folder)) {
+        const std::string command = "'" BIVORA_SOURCE_DIR "/tests/media/make-ffmpeg-media' '" + folder.string() + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("make-ffmpeg-media failed");
+    }
+    return (folder / name).string();
+}
+
 std::string SizeChangeClip() {
     const auto path = Folder() / "size-change.mkv";
     if (std::filesystem::exists(path)) return path.string();
