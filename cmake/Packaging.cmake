@@ -18,6 +18,9 @@ set(compile_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
 if(compile_flags MATCHES " -g" AND NOT compile_flags MATCHES " -g0 ")
   set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
   set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebugSymbolsPackage.cmake")
+else()
+  # Without a debug package cpack leaves the binaries as built; stripped here as with one.
+  set(CPACK_STRIP_FILES ON)
 endif()
 # Plug-ins and Qt's translations are loaded at run time, so no library dependency names them.
 set(loaded_at_run_time

@@ -1,6 +1,7 @@
 """The two-window shell as a user meets it: placement, the shared menu, About, the count, exit."""
 
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -8,7 +9,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import E2ETestCase  # noqa: E402
-from player import APP_TITLE, MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player  # noqa: E402
+from player import APP_TITLE, MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player, player_binary  # noqa: E402
+
+BUILD = os.environ.get("BIVORA_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 
 ONE_MONITOR_TEXT = ("Esiste solo un monitor nel sistema, tutte le finestre verranno visualizzate su quello "
                     "principale...")
@@ -25,6 +28,21 @@ def text_bands(image, rect):
     return bands
 
 
+def icon_sizes(items):
+    """(width, height) of each picture in a _NET_WM_ICON value: width, height, then its pixels."""
+    sizes = []
+    while len(items) >= 2:
+        width, height = items[0], items[1]
+        sizes.append((width, height))
+        items = items[2 + width * height:]
+    return sorted(sizes)
+
+
+def desktop_entry(path):
+    with open(path, encoding="utf-8") as file:
+        return dict(line.strip().split("=", 1) for line in file if "=" in line)
+
+
 class Placement(E2ETestCase):
     def test_two_monitors_put_each_window_on_its_own(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
@@ -38,10 +56,15 @@ class Placement(E2ETestCase):
                            message="the main window comes up last, active")
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.mirror))
         self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.main))
+        entry = desktop_entry(os.path.join(BUILD, "app", "bivoramediaplayer.desktop"))
         for window in (player.main, player.mirror):
             icon = desktop.property(window, "_NET_WM_ICON")
             self.assertTrue(icon, "each window carries the program's icon")
-            self.assertEqual(icon[2][:2], [51, 32], "the icon is 51 by 32")
+            self.assertEqual(icon_sizes(icon[2]), [(size, size) for size in (16, 32, 48, 64, 128, 256)],
+                             "the theme's square sizes, so a task switcher never squeezes the picture")
+            # A dock matches the windows to the desktop entry by their class.
+            _, _, wm_class = desktop.property(window, "WM_CLASS")
+            self.assertEqual(wm_class.split(b"\0")[1].decode(), entry["StartupWMClass"])
 
     # Monitors as (width, height, x, y), monitor 0 first; where each window's frame must come to rest. The
     # X screen starts at the leftmost monitor, so "left of monitor 0" puts monitor 0 away from the origin.
@@ -186,6 +209,29 @@ class StartupFailure(E2ETestCase):
                                  "no window of the program was shown")
                 desktop.key("Return")
                 self.assertEqual(player.app.wait_exit(15), 1)
+
+
+class WithoutADisplay(unittest.TestCase):
+    # No X server the program can reach: Qt's X11 platform would abort (SIGABRT) with a line of its own.
+    CASES = [
+        ("DISPLAY not set", {}, "DISPLAY is not set"),
+        ("a Wayland session without XWayland",
+         {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"},
+         "DISPLAY is not set"),
+        ("DISPLAY names no X server", {"DISPLAY": ":4093"}, "no X server answers at DISPLAY=:4093"),
+    ]
+
+    def test_the_program_says_it_needs_an_x11_display_and_ends_with_exit_code_1(self):
+        for what, env, reason in self.CASES:
+            with self.subTest(what):
+                clean = {k: v for k, v in os.environ.items()
+                         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+                run = subprocess.run([player_binary()], env=dict(clean, **env), capture_output=True, text=True,
+                                     timeout=30)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr.splitlines(), [
+                    f"BivoraMediaPlayer needs an X11 display (XWayland in a Wayland session): {reason}."])
+                self.assertEqual(run.stdout, "")
 
 
 class ContextMenu(E2ETestCase):
