@@ -162,6 +162,21 @@ class Packaging(E2ETestCase):
                                                  (os.path.join(theirs, "share"), ["applications"], []),
                                                  (os.path.join(theirs, "share", "applications"), [], [])])
 
+    def test_a_staged_install_is_taken_out_of_its_staging_folder_only(self):
+        prefix, stage = os.path.join(self.folder, "prefix"), os.path.join(self.folder, "stage")
+        # The manifest names files without DESTDIR: the same path outside the stage is someone else's.
+        theirs = os.path.join(prefix, "bin", "BivoraMediaPlayer")
+        os.makedirs(os.path.dirname(theirs))
+        with open(theirs, "w") as file:
+            file.write("installed by the package")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True,
+                       env=dict(os.environ, DESTDIR=stage))
+        self.assertTrue(os.path.exists(stage + theirs))
+        subprocess.run(["cmake", "-P", os.path.join(BUILD, "uninstall.cmake")], check=True, capture_output=True)
+        self.assertFalse(os.path.exists(stage), "the stage held only what the install made")
+        with open(theirs) as file:
+            self.assertEqual(file.read(), "installed by the package")
+
     def test_an_install_that_stops_half_way_still_lists_what_it_put_in_place(self):
         prefix = os.path.join(self.folder, "prefix")
         # A file where the metadata's folder should be: the install stops there, after the program.
