@@ -17,6 +17,6 @@ void UseX11EvenInWaylandSessions() {
 bool X11DisplayAnswers() {
     // xcb_connect never returns null: a failed connection is an object in an error state.
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
-                                                                             &xcb_disconnect);
+                                                                            &xcb_disconnect);
     return xcb_connection_has_error(connection.get()) == 0;
 }

@@ -89,9 +89,9 @@ TEST(DeviceCentredSpan, BarsAreEqualWithinADevicePixelAtEveryScale) {
                     const int before = DevicePixels(areaStart + span.start, scale) - areaDeviceStart;
                     const int length = DevicePixels(span.length, scale);
                     const int after = extent - before - length;
-                    SCOPED_TRACE(::testing::Message() << "scale " << scale << ", area at " << areaStart << ", "
-                                                      << picture << " of " << extent << ": bars " << before << " and "
-                                                      << after << " around " << length);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "scale " << scale << ", area at " << areaStart << ", " << picture << " of "
+                                 << extent << ": bars " << before << " and " << after << " around " << length);
                     ASSERT_GE(before, 0);
                     ASSERT_GE(after, 0);
                     EXPECT_LE(std::abs(before - after), 1);
