@@ -17,12 +17,14 @@
 
 int main(int argc, char** argv) {
     UseX11EvenInWaylandSessions();
-    if (!X11DisplayAnswers()) {
+    auto display = std::make_optional<X11DisplayHold>();
+    if (!display->Answers()) {
         std::fprintf(stderr, "%s\n", NoDisplayText(std::getenv("DISPLAY")).c_str());
         return 1;
     }
     const StartupSeams seams = ReadStartupSeams();
     platform::TApplication application(argc, argv, seams.tracePath);
+    display.reset();  // Qt has its own connection now
     platform::InstallQtTranslations(application);
     std::optional<engine::EngineRuntime> engineRuntime;
     application.setWindowIcon(ProgramIcon());

@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <memory>
 
 void UseX11EvenInWaylandSessions() {
     // Overwritten, not defaulted: a session that exports QT_QPA_PLATFORM=wayland would otherwise
@@ -14,9 +13,13 @@ void UseX11EvenInWaylandSessions() {
     setenv("GST_GL_WINDOW", "x11", 1);
 }
 
-bool X11DisplayAnswers() {
-    // xcb_connect never returns null: a failed connection is an object in an error state.
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
-                                                                            &xcb_disconnect);
-    return xcb_connection_has_error(connection.get()) == 0;
+// xcb_connect never returns null: a failed connection is an object in an error state, freed alike.
+X11DisplayHold::X11DisplayHold() : connection_(xcb_connect(nullptr, nullptr)) {}
+
+X11DisplayHold::~X11DisplayHold() {
+    xcb_disconnect(connection_);
+}
+
+bool X11DisplayHold::Answers() const {
+    return xcb_connection_has_error(connection_) == 0;
 }
