@@ -233,6 +233,28 @@ class WithoutADisplay(unittest.TestCase):
                     f"BivoraMediaPlayer needs an X11 display (XWayland in a Wayland session): {reason}."])
                 self.assertEqual(run.stdout, "")
 
+    def test_a_server_that_resets_when_its_last_client_leaves_still_gets_the_program(self):
+        # As xvfb-run starts Xvfb (no -noreset): the check's own connection must not be the last to leave,
+        # or Qt's, made while the server resets, fails (seen under load: Qt's abort, exit code 134).
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                                   "1920x1080x24"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        with os.fdopen(read) as answer:
+            display = ":" + answer.readline().strip()
+        program = subprocess.Popen([player_binary()], env=dict(os.environ, DISPLAY=display),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, errors = program.communicate(timeout=3)
+            self.fail(f"the program ended with {program.returncode}: {errors}")
+        except subprocess.TimeoutExpired:
+            pass
+        finally:
+            program.kill()
+            program.communicate()
+
 
 class ContextMenu(E2ETestCase):
     def test_both_windows_open_the_same_menu_with_its_submenu(self):
