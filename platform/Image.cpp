@@ -31,8 +31,6 @@ bool TImage::SetProperty(const LayoutProperty& property, LayoutBinder& binder) {
 void TImage::Loaded() {
     TControl::Loaded();
     view_.SetPictureLayout({stretch_, proportional_, center_});
-    // The picture has no text of its own; assistive technology names it as the layout does.
-    view_.setAccessibleName(QString::fromStdString(Name()));
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 """The two-window shell as a user meets it: placement, the shared menu, About, the count, exit."""
 
 import os
+import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -254,6 +257,56 @@ class WithoutADisplay(unittest.TestCase):
         finally:
             program.kill()
             program.communicate()
+
+
+# Run by the system's Python, which has GObject introspection (the AT-SPI client library): the accessible
+# tree of every application on the bus, one line per node (depth, role, name).
+ACCESSIBLE_TREE = r"""
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+def walk(node, depth):
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        print(depth, child.get_role_name(), child.get_name() or "", sep="\t")
+        walk(child, depth + 1)
+walk(Atspi.get_desktop(0), 0)
+"""
+
+
+class Accessibility(E2ETestCase):
+    def accessibility_bus(self):
+        """The environment of a session bus of this test's own, with the accessibility bus it starts on demand
+        kept in a runtime folder of its own (parallel tests would otherwise share ~/.cache/at-spi)."""
+        runtime = tempfile.mkdtemp(prefix="bivora-a11y-")
+        self.addCleanup(shutil.rmtree, runtime, True)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        address, pid = subprocess.run(["dbus-daemon", "--session", "--print-address=1", "--print-pid=1", "--fork"],
+                                      env=env, capture_output=True, text=True, check=True).stdout.split()
+        # The accessibility bus and its registry end with the session bus.
+        self.addCleanup(os.kill, int(pid), signal.SIGTERM)
+        return {"XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": address, "QT_ACCESSIBILITY": "1",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "NO_AT_BRIDGE": "0"}
+
+    def test_a_screen_reader_meets_both_windows_as_frames_and_their_controls_by_name(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        bus = self.accessibility_bus()
+        Player(desktop, env=bus)
+
+        def tree():
+            answer = subprocess.run(["/usr/bin/python3", "-c", ACCESSIBLE_TREE], env=dict(desktop.env, **bus),
+                                    capture_output=True, text=True, timeout=30)
+            return [tuple(line.split("\t")) for line in answer.stdout.splitlines()]
+
+        program = ("0", "application", APP_TITLE)
+        desktop.wait_until(lambda: program in tree() and len(tree()) >= 5, 15, "the program is not on the bus")
+        nodes = tree()
+        below = nodes[nodes.index(program) + 1:]
+        self.assertCountEqual([n for n in below if n[0] == "1"],
+                              [("1", "frame", MAIN_TITLE), ("1", "frame", MIRROR_TITLE)])
+        names = {n[2] for n in below if n[0] == "2"}
+        self.assertIn("Image", names, "the mirror's picture")
+        self.assertIn("dsVideoWindowex", names, "the main window's video surface")
 
 
 class ContextMenu(E2ETestCase):

@@ -17,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
+#include "video/VideoWindow.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
     EXPECT_NE(Form1->Image, nullptr);
 }
 
-TEST(ShippedLayouts, AssistiveTechnologyMeetsBothWindowsAsFramesAndThePictureByName) {
+TEST(ShippedLayouts, AssistiveTechnologyMeetsBothWindowsAsFramesAndTheirControlsByName) {
     if (!FormPlaySnap) application->CreateForm(FormPlaySnap);
     if (!Form1) application->CreateForm(Form1);
     struct Window {
@@ -61,6 +62,9 @@ TEST(ShippedLayouts, AssistiveTechnologyMeetsBothWindowsAsFramesAndThePictureByN
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), "Image");
     EXPECT_EQ(picture->text(QAccessible::Description).toStdString(), "Usa tasto destro mouse per accedere al menu");
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&FormPlaySnap->dsVideoWindowex->Widget());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->text(QAccessible::Name).toStdString(), "dsVideoWindowex");
 }
 
 TEST(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {
