@@ -1,11 +1,11 @@
 // The program entry: the application, its two windows and the message loop.
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include <QIcon>
-
 #include "app/ComponentClasses.h"
 #include "app/PlayFileSnapShot.h"
+#include "app/ProgramIcon.h"
 #include "app/StartupError.h"
 #include "app/StartupSeams.h"
 #include "app/Unit1.h"
@@ -17,11 +17,17 @@
 
 int main(int argc, char** argv) {
     UseX11EvenInWaylandSessions();
+    auto display = std::make_optional<X11DisplayHold>();
+    if (!display->Answers()) {
+        std::fprintf(stderr, "%s\n", NoDisplayText(std::getenv("DISPLAY")).c_str());
+        return 1;
+    }
     const StartupSeams seams = ReadStartupSeams();
     platform::TApplication application(argc, argv, seams.tracePath);
+    display.reset();  // Qt has its own connection now
     platform::InstallQtTranslations(application);
     std::optional<engine::EngineRuntime> engineRuntime;
-    application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.xpm")));
+    application.setWindowIcon(ProgramIcon());
     application.SetTitle("BivoraMediaPlayer");
     RegisterComponentClasses(application.Classes(), seams.engine);
     try {

@@ -36,3 +36,9 @@ std::string StartupErrorText(const std::exception& error) {
                 where->function_name() + ")";
     return text + ".\n" + error.what();
 }
+
+std::string NoDisplayText(const char* display) {
+    const std::string where = display && *display ? std::string("no X server answers at DISPLAY=") + display
+                                                  : std::string("DISPLAY is not set");
+    return "BivoraMediaPlayer needs an X11 display (XWayland in a Wayland session): " + where + ".";
+}

@@ -4,6 +4,7 @@
 #include <libyuv/row.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/AccessibleRoles.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/FrameExtents.h"
@@ -11,6 +12,7 @@ namespace platform {
 TApplication::TApplication(int& argc, char** argv, const std::string& tracePath) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
+    InstallAccessibleRoles();
     if (!tracePath.empty()) trace_.open(tracePath, std::ios::app);
 }
 

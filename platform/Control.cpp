@@ -67,6 +67,8 @@ void TControl::Loaded() {
     // A control takes its form's ShowHint unless it says otherwise.
     bool tooltips = (parentShowHint_ && parentForm_) ? parentForm_->ShowHint() : showHint_;
     widget_->setToolTip(tooltips ? QString::fromStdString(hint_) : QString());
+    // A control with no text of its own is named to assistive technology as the layout names it.
+    if (widget_->accessibleName().isEmpty()) widget_->setAccessibleName(QString::fromStdString(Name()));
 }
 
 bool TControl::HandleMouseRelease(QWidget& source, const QPoint& local, Qt::MouseButton button) {

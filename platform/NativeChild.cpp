@@ -40,6 +40,30 @@ QSize TNativeChild::DeviceSize() const {
     return size() * devicePixelRatioF();
 }
 
+TNativeChild::DeviceArea TNativeChild::ParentDeviceArea() const {
+    const QWidget& area = *parentWidget();
+    const QWidget& native = *area.nativeParentWidget();
+    const qreal scale = devicePixelRatioF();
+    const QPoint origin = area.mapTo(&native, QPoint(0, 0));
+    const QPoint end = origin + QPoint(area.width(), area.height());
+    QPoint deviceEnd = end * scale;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (scale != 1.0 && x11 && native.testAttribute(Qt::WA_WState_Created) &&
+        (end.x() == native.width() || end.y() == native.height())) {
+        xcb_connection_t* connection = x11->connection();
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> window(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(native.winId())), nullptr),
+            &std::free);
+        if (window) {
+            if (end.x() == native.width()) deviceEnd.setX(window->width);
+            if (end.y() == native.height()) deviceEnd.setY(window->height);
+        }
+    }
+    const QPoint deviceOrigin = origin * scale;
+    const QPoint deviceSize = deviceEnd - deviceOrigin;
+    return {origin, deviceOrigin, QSize(deviceSize.x(), deviceSize.y())};
+}
+
 void TNativeChild::paintEvent(QPaintEvent*) {
     if (exposed_) exposed_();
 }

@@ -21,6 +21,17 @@ public:
     // The size in device pixels.
     QSize DeviceSize() const;
 
+    // The parent widget's area within the native window it is drawn in (the top-level's): where it
+    // begins there in logical and in device pixels, and its size in device pixels, which at a
+    // fractional scale is not simply the logical size scaled (an edge that meets the window's own is
+    // where the X window ends).
+    struct DeviceArea {
+        QPoint logicalOrigin;
+        QPoint deviceOrigin;
+        QSize deviceSize;
+    };
+    DeviceArea ParentDeviceArea() const;
+
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 protected:

@@ -27,8 +27,7 @@ TDSVideoWindowEx2::TDSVideoWindowEx2(platform::TComponent* owner, const engine::
     surface_->OnPaint([this] {
         TSurfaceWidget::Paint plan{std::nullopt, ColourOf(keyColour_)};
         if (!videoShown_) return plan;
-        if (auto area = CurrentVideoRectangle())
-            plan.keyArea = QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1));
+        if (auto area = PlacedVideoArea()) plan.keyArea = *area;
         return plan;
     });
     surface_->OnResize([this] {
@@ -113,17 +112,36 @@ std::optional<VideoRectangle> TDSVideoWindowEx2::CurrentVideoRectangle() const {
     return LetterboxRectangle(width, height, video->aspectX, video->aspectY);
 }
 
+std::optional<QRect> TDSVideoWindowEx2::PlacedVideoArea() const {
+    const auto rectangle = CurrentVideoRectangle();
+    if (!rectangle) return std::nullopt;
+    const QRect logical(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
+                        rectangle->bottom - rectangle->top);
+    if (surface_->devicePixelRatioF() == 1.0 || aspectRatio_ != TRatioModes::rmLetterBox) return logical;
+    // On a scaled screen the bars are made equal in device pixels, where they are seen.
+    const auto area = rendererWindow_->ParentDeviceArea();
+    const auto video = overlayStage_->Video();
+    const auto device =
+        LetterboxRectangle(area.deviceSize.width(), area.deviceSize.height(), video->aspectX, video->aspectY);
+    if (!device) return logical;
+    const double scale = surface_->devicePixelRatioF();
+    const Span x = DeviceCentredSpan(area.logicalOrigin.x(), area.deviceOrigin.x(), area.deviceSize.width(),
+                                     device->right - device->left, scale);
+    const Span y = DeviceCentredSpan(area.logicalOrigin.y(), area.deviceOrigin.y(), area.deviceSize.height(),
+                                     device->bottom - device->top, scale);
+    if (x.length <= 0 || y.length <= 0) return logical;
+    return QRect(x.start, y.start, x.length, y.length);
+}
+
 void TDSVideoWindowEx2::PlaceRendererWindow() {
     if (!rendererWindow_ || !renderer_) return;
     bool visible = false;
     QRect area = surface_->rect();
     if (overlayPresentation_) {
         // The output draws the picture exactly into the video rectangle.
-        const auto rectangle = CurrentVideoRectangle();
-        visible = videoShown_ && rectangle.has_value();
-        if (rectangle)
-            area = QRect(rectangle->left, rectangle->top, rectangle->right - rectangle->left,
-                         rectangle->bottom - rectangle->top);
+        const auto placed = PlacedVideoArea();
+        visible = videoShown_ && placed.has_value();
+        if (placed) area = *placed;
     } else {
         // Window presentation: the picture stretched over the whole surface, once the graph has played;
         // with no video reaching the renderer there is nothing to show and the surface stays black.

@@ -9,6 +9,7 @@
 #include "engine/OverlayStage.h"
 #include "engine/TestSeams.h"
 #include "engine/VideoRenderer.h"
+#include <QRect>
 #include <QSize>
 
 #include "platform/Control.h"
@@ -50,6 +51,9 @@ public:
 
     // Where the picture goes, in the surface's client pixels; none without a linked overlay stage.
     std::optional<VideoRectangle> CurrentVideoRectangle() const;
+    // Where the renderer's window goes in overlay presentation: the video rectangle, centred in
+    // device pixels on a scaled screen.
+    std::optional<QRect> PlacedVideoArea() const;
     const TColorControl& ColorControl() const { return colorControl_; }
 
 private:

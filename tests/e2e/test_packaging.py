@@ -128,9 +128,16 @@ class Packaging(E2ETestCase):
         self.folder = tempfile.mkdtemp(prefix="bivora-install-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def test_install_puts_binary_icons_desktop_entry_metadata_and_manual_in_place_and_the_manifest_removes_them(self):
-        prefix = os.path.join(self.folder, "prefix")
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
+    def test_install_puts_binary_icons_desktop_entry_metadata_and_manual_in_place_and_uninstall_takes_all_out(self):
+        prefix = os.path.join(self.folder, "made-by-the-install", "prefix")
+        # A folder that was there before is the user's: uninstall leaves it, however empty.
+        theirs = os.path.join(self.folder, "theirs")
+        os.makedirs(os.path.join(theirs, "share", "applications"))
+        # Install builds what it installs: here the manual page is missing, as in a tree where only the
+        # program was built.
+        os.remove(os.path.join(BUILD, "packaging", "BivoraMediaPlayer.1.gz"))
+        install = run("cmake", "--install", BUILD, "--prefix", prefix)
+        self.assertEqual(install.returncode, 0, install.stdout + install.stderr)
         binary = os.path.join(prefix, "bin", "BivoraMediaPlayer")
         self.assertTrue(os.access(binary, os.X_OK))
         for key, value in VERSION_RECORD.items():
@@ -140,13 +147,53 @@ class Packaging(E2ETestCase):
         self.assertEqual(entry["Exec"], "BivoraMediaPlayer")
         self.assertEqual(entry["Comment"], "Player video multimonitor")
         self.assertEqual(entry["X-Bivora-Version"], "1.0.0.4")
+        self.assertEqual(entry["StartupWMClass"], "BivoraMediaPlayer")
         tree = InstalledTree(self, os.path.join(prefix, "share"))
         tree.check_desktop_entry_and_icons()
         tree.check_metainfo()
         tree.check_manual_page()
-        # The README's way to take it all out again.
-        subprocess.run(["sh", "-c", "xargs rm < install_manifest.txt"], cwd=BUILD, check=True)
-        self.assertEqual([os.path.join(d, f) for d, _, files in os.walk(prefix) for f in files], [])
+        # The README's way to take it all out again: the files, then every folder the install made.
+        uninstall = run("cmake", "-P", os.path.join(BUILD, "uninstall.cmake"))
+        self.assertEqual(uninstall.returncode, 0, uninstall.stdout + uninstall.stderr)
+        self.assertEqual(os.listdir(self.folder), ["theirs"])
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", theirs], check=True, capture_output=True)
+        subprocess.run(["cmake", "-P", os.path.join(BUILD, "uninstall.cmake")], check=True, capture_output=True)
+        self.assertEqual(list(os.walk(theirs)), [(theirs, ["share"], []),
+                                                 (os.path.join(theirs, "share"), ["applications"], []),
+                                                 (os.path.join(theirs, "share", "applications"), [], [])])
+
+    def test_a_staged_install_is_taken_out_of_its_staging_folder_only(self):
+        prefix, stage = os.path.join(self.folder, "prefix"), os.path.join(self.folder, "stage")
+        # The manifest names files without DESTDIR: the same path outside the stage is someone else's.
+        theirs = os.path.join(prefix, "bin", "BivoraMediaPlayer")
+        os.makedirs(os.path.dirname(theirs))
+        with open(theirs, "w") as file:
+            file.write("installed by the package")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True,
+                       env=dict(os.environ, DESTDIR=stage))
+        self.assertTrue(os.path.exists(stage + theirs))
+        subprocess.run(["cmake", "-P", os.path.join(BUILD, "uninstall.cmake")], check=True, capture_output=True)
+        self.assertFalse(os.path.exists(stage), "the stage held only what the install made")
+        with open(theirs) as file:
+            self.assertEqual(file.read(), "installed by the package")
+
+    def test_an_install_that_stops_half_way_still_lists_what_it_put_in_place(self):
+        prefix = os.path.join(self.folder, "prefix")
+        # A file where the metadata's folder should be: the install stops there, after the program.
+        os.makedirs(os.path.join(prefix, "share"))
+        with open(os.path.join(prefix, "share", "metainfo"), "w"):
+            pass
+        install = run("cmake", "--install", BUILD, "--prefix", prefix)
+        self.assertNotEqual(install.returncode, 0)
+        with open(os.path.join(BUILD, "install_manifest.txt"), encoding="utf-8") as manifest:
+            listed = manifest.read().split()
+        self.assertIn(os.path.join(prefix, "bin", "BivoraMediaPlayer"), listed)
+        self.assertIn(os.path.join(prefix, "share", "man", "man1", "BivoraMediaPlayer.1.gz"), listed)
+        put_in_place = sorted(os.path.join(d, f) for d, _, files in os.walk(prefix) for f in files)
+        self.assertEqual(sorted(listed), [f for f in put_in_place if not f.endswith("metainfo")])
+        subprocess.run(["cmake", "-P", os.path.join(BUILD, "uninstall.cmake")], check=True, capture_output=True)
+        self.assertEqual(list(os.walk(prefix)), [(prefix, ["share"], []), (os.path.join(prefix, "share"), [],
+                                                                            ["metainfo"])])
 
     def test_the_debian_package_holds_the_program_and_it_starts(self):
         out = os.path.join(self.folder, "deb")
@@ -184,6 +231,13 @@ class Packaging(E2ETestCase):
         subprocess.run(["dpkg-deb", "-x", symbols[0], root], check=True)
         debug = os.path.join(root, "usr", "lib", "debug", ".build-id", build_id[:2], build_id[2:] + ".debug")
         self.assertIn("with debug_info", run("file", debug).stdout)
+        # Nothing of the machine it was built on: the build and source folders appear as `.`, so another
+        # folder gives the same bytes.
+        for path in (binary, debug):
+            with open(path, "rb") as file:
+                data = file.read()
+            for folder in (BUILD, SOURCE):
+                self.assertNotIn(os.path.realpath(folder).encode(), data, f"{folder} in {path}")
         tree = InstalledTree(self, os.path.join(root, "usr", "share"))
         tree.check_desktop_entry_and_icons()
         tree.check_metainfo()
@@ -191,6 +245,33 @@ class Packaging(E2ETestCase):
         os.environ["BIVORA_PLAYER"] = binary
         player = Player(desktop)
         self.assertEqual(player.quit(), 0)
+
+    def test_release_builds_in_two_folders_make_the_same_package_which_lintian_accepts(self):
+        # A tree without debug information makes no debug package (it would hold symbol tables only).
+        # Both trees build at once, from the same sources, into folders of different lengths.
+        trees = [os.path.join(self.folder, "release"), os.path.join(self.folder, "another", "release-tree")]
+        jobs = str(max(1, (os.cpu_count() or 2) // 4))
+        builds = []
+        for tree in trees:
+            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                            "-DBIVORA_TESTS=OFF", "-DBIVORA_BENCH=OFF"], check=True, capture_output=True)
+            builds.append(subprocess.Popen(["cmake", "--build", tree, "-j", jobs], stdout=subprocess.PIPE,
+                                           stderr=subprocess.STDOUT))
+        for build in builds:
+            output = build.communicate()[0]
+            self.assertEqual(build.returncode, 0, output.decode(errors="replace")[-3000:])
+        packages = []
+        for tree in trees:
+            subprocess.run(["cpack", "-G", "DEB"], cwd=tree, check=True, capture_output=True,
+                           env=dict(os.environ, SOURCE_DATE_EPOCH="1766000000"))
+            made = sorted(f for f in os.listdir(tree) if f.endswith((".deb", ".ddeb")))
+            self.assertEqual(made, ["bivoramediaplayer_1.0.0.4_amd64.deb"])
+            packages.append(os.path.join(tree, made[0]))
+        with open(packages[0], "rb") as first, open(packages[1], "rb") as second:
+            self.assertTrue(first.read() == second.read(), "the two folders' packages differ")
+        lint = run("lintian", "--display-info", "--fail-on", "error,warning", packages[0])
+        self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
+        self.assertNotRegex(lint.stdout, r"(?m)^[EW]:")
 
 
 if __name__ == "__main__":

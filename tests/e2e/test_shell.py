@@ -1,14 +1,20 @@
 """The two-window shell as a user meets it: placement, the shared menu, About, the count, exit."""
 
 import os
+import shutil
+import signal
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import E2ETestCase  # noqa: E402
-from player import APP_TITLE, MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player  # noqa: E402
+from player import APP_TITLE, MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player, player_binary  # noqa: E402
+
+BUILD = os.environ.get("BIVORA_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 
 ONE_MONITOR_TEXT = ("Esiste solo un monitor nel sistema, tutte le finestre verranno visualizzate su quello "
                     "principale...")
@@ -25,6 +31,21 @@ def text_bands(image, rect):
     return bands
 
 
+def icon_sizes(items):
+    """(width, height) of each picture in a _NET_WM_ICON value: width, height, then its pixels."""
+    sizes = []
+    while len(items) >= 2:
+        width, height = items[0], items[1]
+        sizes.append((width, height))
+        items = items[2 + width * height:]
+    return sorted(sizes)
+
+
+def desktop_entry(path):
+    with open(path, encoding="utf-8") as file:
+        return dict(line.strip().split("=", 1) for line in file if "=" in line)
+
+
 class Placement(E2ETestCase):
     def test_two_monitors_put_each_window_on_its_own(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
@@ -38,10 +59,15 @@ class Placement(E2ETestCase):
                            message="the main window comes up last, active")
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.mirror))
         self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.wm_state(player.main))
+        entry = desktop_entry(os.path.join(BUILD, "app", "bivoramediaplayer.desktop"))
         for window in (player.main, player.mirror):
             icon = desktop.property(window, "_NET_WM_ICON")
             self.assertTrue(icon, "each window carries the program's icon")
-            self.assertEqual(icon[2][:2], [51, 32], "the icon is 51 by 32")
+            self.assertEqual(icon_sizes(icon[2]), [(size, size) for size in (16, 32, 48, 64, 128, 256)],
+                             "the theme's square sizes, so a task switcher never squeezes the picture")
+            # A dock matches the windows to the desktop entry by their class.
+            _, _, wm_class = desktop.property(window, "WM_CLASS")
+            self.assertEqual(wm_class.split(b"\0")[1].decode(), entry["StartupWMClass"])
 
     # Monitors as (width, height, x, y), monitor 0 first; where each window's frame must come to rest. The
     # X screen starts at the leftmost monitor, so "left of monitor 0" puts monitor 0 away from the origin.
@@ -186,6 +212,101 @@ class StartupFailure(E2ETestCase):
                                  "no window of the program was shown")
                 desktop.key("Return")
                 self.assertEqual(player.app.wait_exit(15), 1)
+
+
+class WithoutADisplay(unittest.TestCase):
+    # No X server the program can reach: Qt's X11 platform would abort (SIGABRT) with a line of its own.
+    CASES = [
+        ("DISPLAY not set", {}, "DISPLAY is not set"),
+        ("a Wayland session without XWayland",
+         {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"},
+         "DISPLAY is not set"),
+        ("DISPLAY names no X server", {"DISPLAY": ":4093"}, "no X server answers at DISPLAY=:4093"),
+    ]
+
+    def test_the_program_says_it_needs_an_x11_display_and_ends_with_exit_code_1(self):
+        for what, env, reason in self.CASES:
+            with self.subTest(what):
+                clean = {k: v for k, v in os.environ.items()
+                         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+                run = subprocess.run([player_binary()], env=dict(clean, **env), capture_output=True, text=True,
+                                     timeout=30)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr.splitlines(), [
+                    f"BivoraMediaPlayer needs an X11 display (XWayland in a Wayland session): {reason}."])
+                self.assertEqual(run.stdout, "")
+
+    def test_a_server_that_resets_when_its_last_client_leaves_still_gets_the_program(self):
+        # As xvfb-run starts Xvfb (no -noreset): the check's own connection must not be the last to leave,
+        # or Qt's, made while the server resets, fails (seen under load: Qt's abort, exit code 134).
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                                   "1920x1080x24"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        with os.fdopen(read) as answer:
+            display = ":" + answer.readline().strip()
+        program = subprocess.Popen([player_binary()], env=dict(os.environ, DISPLAY=display),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            _, errors = program.communicate(timeout=3)
+            self.fail(f"the program ended with {program.returncode}: {errors}")
+        except subprocess.TimeoutExpired:
+            pass
+        finally:
+            program.kill()
+            program.communicate()
+
+
+# Run by the system's Python, which has GObject introspection (the AT-SPI client library): the accessible
+# tree of every application on the bus, one line per node (depth, role, name).
+ACCESSIBLE_TREE = r"""
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+def walk(node, depth):
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        print(depth, child.get_role_name(), child.get_name() or "", sep="\t")
+        walk(child, depth + 1)
+walk(Atspi.get_desktop(0), 0)
+"""
+
+
+class Accessibility(E2ETestCase):
+    def accessibility_bus(self):
+        """The environment of a session bus of this test's own, with the accessibility bus it starts on demand
+        kept in a runtime folder of its own (parallel tests would otherwise share ~/.cache/at-spi)."""
+        runtime = tempfile.mkdtemp(prefix="bivora-a11y-")
+        self.addCleanup(shutil.rmtree, runtime, True)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        address, pid = subprocess.run(["dbus-daemon", "--session", "--print-address=1", "--print-pid=1", "--fork"],
+                                      env=env, capture_output=True, text=True, check=True).stdout.split()
+        # The accessibility bus and its registry end with the session bus.
+        self.addCleanup(os.kill, int(pid), signal.SIGTERM)
+        return {"XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": address, "QT_ACCESSIBILITY": "1",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "NO_AT_BRIDGE": "0"}
+
+    def test_a_screen_reader_meets_both_windows_as_frames_and_their_controls_by_name(self):
+        desktop = self.start_desktop(monitors=TWO_MONITORS)
+        bus = self.accessibility_bus()
+        Player(desktop, env=bus)
+
+        def tree():
+            answer = subprocess.run(["/usr/bin/python3", "-c", ACCESSIBLE_TREE], env=dict(desktop.env, **bus),
+                                    capture_output=True, text=True, timeout=30)
+            return [tuple(line.split("\t")) for line in answer.stdout.splitlines()]
+
+        program = ("0", "application", APP_TITLE)
+        desktop.wait_until(lambda: program in tree() and len(tree()) >= 5, 15, "the program is not on the bus")
+        nodes = tree()
+        below = nodes[nodes.index(program) + 1:]
+        self.assertCountEqual([n for n in below if n[0] == "1"],
+                              [("1", "frame", MAIN_TITLE), ("1", "frame", MIRROR_TITLE)])
+        names = {n[2] for n in below if n[0] == "2"}
+        self.assertIn("Image", names, "the mirror's picture")
+        self.assertIn("dsVideoWindowex", names, "the main window's video surface")
 
 
 class ContextMenu(E2ETestCase):

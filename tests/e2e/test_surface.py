@@ -15,7 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from harness import E2ETestCase, wait_until  # noqa: E402
-from player import TWO_MONITORS, Player, player_binary  # noqa: E402
+from player import MAIN_TITLE, MIRROR_TITLE, TWO_MONITORS, Player, player_binary  # noqa: E402
 
 MEDIA = None
 BRIGHT = (255, 255, 255)
@@ -24,7 +24,7 @@ ORANGE = (255, 128, 0)
 TOLERANCE = 24  # lossy coding and scaling of a flat white picture
 
 # name: (width, height) of the frame; square pixels, so the aspect ratio is the frame's.
-VIDEOS = {"wide.mp4": (320, 180), "standard.mp4": (320, 240), "square.mp4": (240, 240)}
+VIDEOS = {"wide.mp4": (320, 180), "standard.mp4": (320, 240), "square.mp4": (240, 240), "band.mp4": (400, 100)}
 
 
 def setUpModule():
@@ -292,6 +292,34 @@ class Surface(SurfaceDriver):
         player.open_menu(player.main)  # the centre of the client area: on the picture
         self.assertEqual(player.count("menu opened"), opened + 1)
         self.desktop.key("Escape")
+
+    def test_on_a_screen_scaled_by_one_and_a_half_the_bars_are_equal_in_device_pixels(self):
+        # Qt rounds a child window's position and size each on its own: the logical rectangle centred
+        # gave bars of 134 and 132 screen pixels around this 4:1 picture.
+        self.desktop = self.start_desktop(monitors=TWO_MONITORS)
+        self.player = Player(self.desktop, env={"QT_SCALE_FACTOR": "1.5"}, wait=False)
+        self.player.main = self.desktop.wait_window(MAIN_TITLE, 15)
+        self.player.mirror = self.desktop.wait_window(MIRROR_TITLE, 15)
+        self.desktop.wait_until(lambda: self.desktop.active_window() == self.player.main,
+                                message="the main window did not come up")
+        self.open_and_play("band.mp4")
+
+        def bars():
+            shot, w, h = self.client()
+            column = w // 2
+            picture = [y for y in range(h) if shot.is_uniform((column, y, 1, 1), BRIGHT, TOLERANCE)]
+            if not picture:
+                return None
+            top, bottom = picture[0], h - 1 - picture[-1]
+            if not shot.is_uniform((0, 0, w, top), BLACK, TOLERANCE) or \
+                    not shot.is_uniform((0, picture[-1] + 1, w, bottom), BLACK, TOLERANCE):
+                return None
+            return top, bottom, len(picture), w, h
+
+        self.desktop.wait_until(lambda: bars() is not None, message="no picture between black bars")
+        top, bottom, height, w, h = bars()
+        self.assertLessEqual(abs(top - bottom), 1, f"bars {top} and {bottom} around {height} of {w}x{h}")
+        self.assertLessEqual(abs(height - w / 4), 2, "the picture keeps its 4:1 shape")
 
     def test_without_the_overlay_stage_the_picture_fills_the_surface(self):
         player = self.start_player(env={"BIVORA_TEST_OVERLAY_FAULT": "output"})

@@ -2,8 +2,10 @@
 // the properties read into nothing still have their values checked.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <string>
 
 #include "app/ComponentClasses.h"
@@ -14,6 +16,8 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/Image.h"
+#include "video/VideoWindow.h"
 
 namespace {
 
@@ -37,6 +41,30 @@ TEST(ShippedLayouts, BothWindowsLoadWithTheirComponentsWired) {
     EXPECT_NE(FormPlaySnap->SampleGrabber, nullptr);
     EXPECT_NE(FormPlaySnap->dsVideoWindowex, nullptr);
     EXPECT_NE(Form1->Image, nullptr);
+}
+
+TEST(ShippedLayouts, AssistiveTechnologyMeetsBothWindowsAsFramesAndTheirControlsByName) {
+    if (!FormPlaySnap) application->CreateForm(FormPlaySnap);
+    if (!Form1) application->CreateForm(Form1);
+    struct Window {
+        QWidget& widget;
+        const char* caption;
+    };
+    for (const Window& window : {Window{FormPlaySnap->Window(), "BivoraPlayer - monitor principale"},
+                                 Window{Form1->Window(), "BivoraPlayer - monitor secondario"}}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window.widget);
+        ASSERT_NE(accessible, nullptr) << window.caption;
+        // Qt's AT-SPI bridge reports the Window role as "frame", a plain widget's Client as "filler".
+        EXPECT_EQ(accessible->role(), QAccessible::Window) << window.caption;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), window.caption);
+    }
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&Form1->Image->Widget());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), "Image");
+    EXPECT_EQ(picture->text(QAccessible::Description).toStdString(), "Usa tasto destro mouse per accedere al menu");
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&FormPlaySnap->dsVideoWindowex->Widget());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->text(QAccessible::Name).toStdString(), "dsVideoWindowex");
 }
 
 TEST(ShippedLayouts, AnIgnoredPropertyWithAWrongValueFailsTheLoad) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -70,6 +71,47 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroFromTheExactProduct) {
     EXPECT_EQ(video::MulDiv(INT_MAX, INT_MAX, INT_MAX), INT_MAX);  // the product needs 62 bits
     EXPECT_EQ(video::MulDiv(7, 3, 0), -1);
     EXPECT_EQ(video::MulDiv(INT_MAX, 4, 2), -1);  // does not fit
+}
+
+// Device pixels of a logical coordinate as Qt computes them for a child window (qRound of the product).
+int DevicePixels(int logical, double scale) {
+    return int(std::floor(logical * scale + 0.5));
+}
+
+TEST(DeviceCentredSpan, BarsAreEqualWithinADevicePixelAtEveryScale) {
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (int areaStart : {0, 7}) {
+            const int areaDeviceStart = DevicePixels(areaStart, scale);
+            for (int extent = 40; extent <= 1300; extent += 7) {
+                // From a few device pixels up: one logical pixel is already two at scale 2.
+                for (int picture = 4; picture <= extent; picture += 13) {
+                    const auto span = video::DeviceCentredSpan(areaStart, areaDeviceStart, extent, picture, scale);
+                    const int before = DevicePixels(areaStart + span.start, scale) - areaDeviceStart;
+                    const int length = DevicePixels(span.length, scale);
+                    const int after = extent - before - length;
+                    SCOPED_TRACE(::testing::Message()
+                                 << "scale " << scale << ", area at " << areaStart << ", " << picture << " of "
+                                 << extent << ": bars " << before << " and " << after << " around " << length);
+                    ASSERT_GE(before, 0);
+                    ASSERT_GE(after, 0);
+                    EXPECT_LE(std::abs(before - after), 1);
+                    EXPECT_LE(std::abs(length - picture), int(std::ceil(scale)));
+                }
+            }
+        }
+    }
+}
+
+TEST(DeviceCentredSpan, AFourToOneClipAtOneAndAHalfIsCentred) {
+    // A client area of 500x294 logical pixels is 750x441 device pixels; the picture 750x188 (4:1).
+    const auto device = video::LetterboxRectangle(750, 441, 4, 1);
+    ASSERT_TRUE(device.has_value());
+    const auto span = video::DeviceCentredSpan(0, 0, 441, device->bottom - device->top, 1.5);
+    const int top = DevicePixels(span.start, 1.5);
+    const int bottom = 441 - top - DevicePixels(span.length, 1.5);
+    EXPECT_LE(std::abs(top - bottom), 1) << top << " and " << bottom;
+    // At scale 1 the span is the letterbox rule's own.
+    EXPECT_EQ(video::DeviceCentredSpan(0, 0, 294, 125, 1.0), (video::Span{84, 125}));
 }
 
 }  // namespace
