@@ -199,3 +199,34 @@ TEST(StreamChoice, AnAnimatedGifShowsItsPictureAndEnds) {
     EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the graph never reached the end of the file";
     EXPECT_GE(provided.counter->frames.load(), 1);
 }
+
+// The deinterlacer copies every frame: it joins an interlaced stream only, at the render or when the stream turns
+// interlaced, and gives one whole frame per frame (the field rate would double the tap's work).
+TEST(StreamChoice, OnlyInterlacedPicturesPassTheDeinterlacer) {
+    const struct {
+        const char* file;
+        bool joinedAtRender, joinedAtEnd;
+        int frames;
+    } cases[] = {{"interlaced-320x240.ts", true, true, 50},
+                 {"progressive-320x240.ts", false, false, 50},
+                 {"h264-aac.mp4", false, false, 50},
+                 {"progressive-then-interlaced.ts", false, true, 100}};
+    auto joined = [](const EngineGraph& graph) {
+        auto deinterlacer = FindFilter(graph, "Video Deinterlacer");
+        return deinterlacer && deinterlacer->FindPin("sink")->IsConnected() &&
+               deinterlacer->FindPin("src")->IsConnected();
+    };
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        EXPECT_EQ(joined(*provided.graph), c.joinedAtRender) << c.file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << c.file;
+        EXPECT_EQ(joined(*provided.graph), c.joinedAtEnd) << c.file;
+        EXPECT_GE(provided.counter->frames.load(), c.frames - 5) << c.file;
+        EXPECT_LE(provided.counter->frames.load(), c.frames) << c.file;
+        CapsPtr caps(gst_pad_get_current_caps(provided.tap.FindPin("sink")->get()));
+        ASSERT_TRUE(caps) << c.file;
+        const char* mode = gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "interlace-mode");
+        EXPECT_TRUE(!mode || std::string_view(mode) == "progressive") << c.file << " reached the tap as " << mode;
+    }
+}
