@@ -81,6 +81,11 @@ class Tracks(E2ETestCase):
 
         return self.desktop.wait_until(unchanged, 10, "the windows never settled on the clip's last frame")
 
+    def assert_shows_the_clip(self, picture, what):
+        centre = picture.mean_colour((picture.width // 2 - 8, picture.height // 3, 16, 16))
+        self.assertTrue(all(abs(m - c) <= BLUE_TOLERANCE for m, c in zip(centre, BLUE)),
+                        f"{what} shows {centre}, not the clip's blue")
+
     def assert_no_exception(self):
         self.assertEqual(self.player.dialogs("exception"), [], "no command complained")
 
@@ -89,10 +94,8 @@ class Tracks(E2ETestCase):
             with self.subTest(clip=name):
                 self.player.open_and_play(media(name))
                 for window, picture in zip(("main", "mirror"), self.still_pictures()):
+                    self.assert_shows_the_clip(picture, f"{name}: the {window} window")
                     w, h = picture.width, picture.height
-                    centre = picture.mean_colour((w // 2 - 8, h // 3, 16, 16))
-                    self.assertTrue(all(abs(m - c) <= BLUE_TOLERANCE for m, c in zip(centre, BLUE)),
-                                    f"{name}: the {window} window shows {centre}, not the clip's blue")
                     below = picture.count_close((0, h // 2, w, h - h // 2), BRIGHT, BRIGHT_TOLERANCE)
                     above = picture.count_close((0, 0, w, h // 2), BRIGHT, BRIGHT_TOLERANCE)
                     self.assertGreater(below, w * h // 1000, f"{name}: no text below the centre of the {window}")
@@ -102,10 +105,7 @@ class Tracks(E2ETestCase):
     def test_a_subtitle_track_not_marked_default_stays_hidden(self):
         self.player.open_and_play(media(PARKED))
         for window, picture in zip(("main", "mirror"), self.still_pictures()):
-            w, h = picture.width, picture.height
-            centre = picture.mean_colour((w // 2 - 8, h // 3, 16, 16))
-            self.assertTrue(all(abs(m - c) <= BLUE_TOLERANCE for m, c in zip(centre, BLUE)),
-                            f"the {window} window shows {centre}, not the clip's blue")
+            self.assert_shows_the_clip(picture, f"the {window} window")
             self.assertEqual(picture.count_close(None, BRIGHT, BRIGHT_TOLERANCE), 0,
                              f"text in the {window} window from a track the file does not mark")
         self.assert_no_exception()

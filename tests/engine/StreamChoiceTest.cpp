@@ -230,3 +230,16 @@ TEST(StreamChoice, OnlyInterlacedPicturesPassTheDeinterlacer) {
         EXPECT_TRUE(!mode || std::string_view(mode) == "progressive") << c.file << " reached the tap as " << mode;
     }
 }
+
+// The overlay holds each picture until it knows the text for its time: a track whose first line comes late
+// must not hold the paused picture or the playback back.
+TEST(StreamChoice, ADrawnTrackWhoseTextComesLateHoldsNoPictureBack) {
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("subtitle-srt-late.mkv")), result::Ok);
+    ASSERT_EQ(SubtitleDrawer(*provided.graph), "textoverlay");
+    ASSERT_EQ(provided.graph->Pause(), result::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return provided.counter->frames > 0; })) << "the paused picture never came";
+    ASSERT_EQ(provided.graph->Stop(), result::Ok);
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
+    EXPECT_GE(provided.counter->frames.load(), 70);
+}
