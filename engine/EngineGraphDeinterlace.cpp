@@ -44,8 +44,11 @@ GstPadProbeReturn OnStreamFormat(GstPad* decoded, GstPadProbeInfo* info, gpointe
 }  // namespace
 
 // Only an interlaced stream passes the deinterlacer: it costs a copy of every frame. One frame out per frame in
-// (the top field's time), so the tap and the mirror do the work of the file's frame rate, not its field rate.
-// yadif, of the deinterlacer's methods, keeps the still parts sharp; its cost is in the README.
+// (the top field's time), so the tap and the mirror do the work of the file's frame rate, not its field rate:
+// every field would double the conversion to BGR and the mirror's copy for motion only the main window could
+// show. yadif, of the deinterlacer's methods the one that keeps still parts sharp without combing moving ones,
+// costs about 5 ms of one core per 1080i frame here (decoding the same frames, 31 ms on two cores); greedyh
+// costs 8 ms, all fields 13 ms and twice the frames.
 PadPtr EngineGraph::AddDeinterlaceStep(GstPad* decoded) {
     auto made = Filter::Make("deinterlace");
     if (!made) return ShareObject(decoded);
