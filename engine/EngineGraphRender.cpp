@@ -187,7 +187,7 @@ std::optional<std::size_t> EngineGraph::LinkFirstOf(const std::vector<RenderNoti
             PadPtr decodedPicture = AddStillPictureDecoder(pad, head);
             GstPad* picture = decodedPicture ? decodedPicture.get() : pad;
             if (Succeeded(LinkVideoStream(picture))) {
-                // Fields are woven before anything turns the picture: a quarter turn would mix them.
+                // The fields become whole frames before anything turns the picture: a quarter turn would mix them.
                 PadPtr whole = AddDeinterlaceStep(picture);
                 AddUprightStep(whole.get());
                 // Downstream first: the rest of the branch is ready.
