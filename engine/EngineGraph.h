@@ -25,6 +25,7 @@
 #include "engine/UniqueFd.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,6 +125,7 @@ private:
     std::vector<BranchHead> branches_;
     std::vector<PadProbe> probes_;  // ours on someone else's pads, removed when we let go
     std::vector<UniqueFd> openedFiles_;
+    std::vector<std::uint64_t> forcedTracks_;  // of the file being rendered, by track number
     GraphState state_ = GraphState::Stopped;
     double volume_ = 1.0;
     double balance_ = 0.0;

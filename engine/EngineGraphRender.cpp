@@ -5,6 +5,7 @@
 #include "engine/DecoderThreads.h"
 #include "engine/EngineMailbox.h"
 #include "engine/IdleDecoder.h"
+#include "engine/MatroskaForcedTracks.h"
 #include "engine/MediaSource.h"
 #include "engine/StreamSelection.h"
 #include "engine/SubtitleOverlay.h"
@@ -75,6 +76,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     MediaSource media = OpenMediaSource(utf8Path);
     if (Failed(media.code)) return media.code;
     if (media.openedFile) openedFiles_.push_back(std::move(media.openedFile));
+    forcedTracks_ = ForcedMatroskaTracksOfFile(utf8Path);
 
     auto decoder = Filter::Make("decodebin");
     if (!decoder) return result::ComponentMissing;
@@ -158,7 +160,10 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
 HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally) {
     std::vector<StreamOffer> offers;
     for (auto& notice : offered) {
-        offers.push_back({KindOfPad(notice.pad.get()), MarkOfPad(notice.pad.get())});
+        GCharPtr streamId(gst_pad_get_stream_id(notice.pad.get()));
+        const auto track = streamId ? MatroskaTrackOfStreamId(streamId.get()) : 0;
+        offers.push_back({KindOfPad(notice.pad.get()), MarkOfPad(notice.pad.get()),
+                          track && std::ranges::find(forcedTracks_, track) != forcedTracks_.end()});
         // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
         branches_.push_back({ShareObject(notice.pad.get()), std::move(notice.block)});
     }
@@ -167,12 +172,12 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
     tally.videoRendered = video.has_value();
     tally.audioRendered = audio.has_value();
     // Text only where there is a picture to draw it on; a track not drawn is taken like any other.
-    auto subtitle = video ? DrawnSubtitle(offers) : std::nullopt;
-    if (subtitle && Failed(DrawSubtitles(offered[*subtitle].pad.get()))) subtitle.reset();
+    const auto subtitle = video ? DrawnSubtitle(offers) : std::nullopt;
+    const auto drawn = subtitle && Succeeded(DrawSubtitles(offered[*subtitle].pad.get())) ? *subtitle : offered.size();
     for (std::size_t i = 0; i < offered.size(); ++i) {
         if (offers[i].kind == StreamKind::Video && !tally.videoRendered) tally.videoUndecodable = true;
         if (offers[i].kind == StreamKind::Audio && !tally.audioRendered) tally.audioUndecodable = true;
-        if (i == video || i == audio || i == subtitle) continue;
+        if (i == video || i == audio || i == drawn) continue;
         TakeStream(offered[i].pad.get());
     }
     return RenderOutcome(tally);

@@ -88,7 +88,8 @@ std::vector<std::size_t> BranchCandidates(const std::vector<StreamOffer>& offers
 
 std::optional<std::size_t> DrawnSubtitle(const std::vector<StreamOffer>& offers) {
     for (std::size_t i = 0; i < offers.size(); ++i)
-        if (offers[i].kind == StreamKind::Subtitle && offers[i].mark == TrackMark::Default) return i;
+        if (offers[i].kind == StreamKind::Subtitle && (offers[i].mark == TrackMark::Default || offers[i].forced))
+            return i;
     return std::nullopt;
 }
 

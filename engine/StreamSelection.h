@@ -27,13 +27,14 @@ TrackMark MarkOfFlags(GstStreamFlags flags, bool enabledMeansDefault);
 struct StreamOffer {
     StreamKind kind;
     TrackMark mark;
+    bool forced = false;  // to be shown whatever the user's choice (a sign, a foreign line in a film)
 };
 
 // The streams of one kind in the order they are tried for its branch: audio marked default first, disabled
 // ones last, each group in file order; video (and the rest) in file order.
 std::vector<std::size_t> BranchCandidates(const std::vector<StreamOffer>& offers, StreamKind kind);
 
-// The subtitle track drawn into the picture: the first marked default; none when no track is so marked.
+// The subtitle track drawn into the picture: the first marked default or forced; none when no track is so marked.
 std::optional<std::size_t> DrawnSubtitle(const std::vector<StreamOffer>& offers);
 
 struct RenderTally {

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"subtitle-srt-default.mkv", result::Ok, true, 0, 0, "", false, "textoverlay"},
         ChoiceCase{"subtitle-mov-text-default.mp4", result::Ok, true, 0, 0, "", false, "textoverlay"},
         ChoiceCase{"subtitle-ass-default.mkv", result::Ok, true, 0, 0, "", false, "assrender"},
-        ChoiceCase{"subtitle-srt-unmarked.mkv", result::Ok, true, 0, 1, "", false, ""}),
+        ChoiceCase{"subtitle-srt-unmarked.mkv", result::Ok, true, 0, 1, "", false, ""},
+        ChoiceCase{"subtitle-srt-forced.mkv", result::Ok, true, 0, 0, "", false, "textoverlay"}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& ch : name)
