@@ -48,7 +48,8 @@ GstPadProbeReturn OnStreamFormat(GstPad* decoded, GstPadProbeInfo* info, gpointe
 // every field would double the conversion to BGR and the mirror's copy for motion only the main window could
 // show. yadif, of the deinterlacer's methods the one that keeps still parts sharp without combing moving ones,
 // costs about 5 ms of one core per 1080i frame here (decoding the same frames, 31 ms on two cores); greedyh
-// costs 8 ms, all fields 13 ms and twice the frames.
+// costs 8 ms, all fields 13 ms and twice the frames. The whole player on two cores went from 0.35 to 0.41
+// CPU-seconds per second of 1080i25 with it, every frame shown in both windows (bench/peers).
 PadPtr EngineGraph::AddDeinterlaceStep(GstPad* decoded) {
     auto made = Filter::Make("deinterlace");
     if (!made) return ShareObject(decoded);
