@@ -17,8 +17,9 @@ BRIGHT = (255, 255, 255)
 BRIGHT_TOLERANCE = 60  # anti-aliased glyph edges and two scalings
 BLUE = (32, 64, 192)  # the subtitled clips' picture (0x2040c0)
 BLUE_TOLERANCE = 24
-# Subtitled clips made by make-ffmpeg-media: the track marked default, or not marked.
-DRAWN = ("subtitle-srt-default.mkv", "subtitle-mov-text-default.mp4", "subtitle-ass-default.mkv")
+# Subtitled clips made by make-ffmpeg-media: the track marked default or forced, or not marked.
+DRAWN = ("subtitle-srt-default.mkv", "subtitle-mov-text-default.mp4", "subtitle-ass-default.mkv",
+         "subtitle-srt-forced.mkv")
 PARKED = "subtitle-srt-unmarked.mkv"
 
 
