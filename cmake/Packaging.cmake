@@ -22,10 +22,11 @@ else()
   # Without a debug package cpack leaves the binaries as built; stripped here as with one.
   set(CPACK_STRIP_FILES ON)
 endif()
-# Plug-ins and Qt's translations are loaded at run time, so no library dependency names them.
+# Plug-ins, Qt's translations and the subtitles' font are loaded at run time, so no library dependency names them.
 set(loaded_at_run_time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
-  gstreamer1.0-x gstreamer1.0-gl "gstreamer1.0-pulseaudio | gstreamer1.0-alsa" qt6-translations-l10n)
+  gstreamer1.0-x gstreamer1.0-gl "gstreamer1.0-pulseaudio | gstreamer1.0-alsa" qt6-translations-l10n
+  fonts-dejavu-core)
 list(JOIN loaded_at_run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-ugly")
 include(CPack)

@@ -5,7 +5,9 @@
 //                   output = src pad; connect = gst_pad_link, disconnect = gst_pad_unlink.
 //   render file   = a source and decodebin, each decoded pad linked to a fixed branch (video: queue,
 //                   videoconvert, our YUV-to-BGR converter, a BGR capsfilter, the providers' filters, a sink;
-//                   audio: audioconvert, audioresample, volume, audiopanorama, autoaudiosink).
+//                   audio: audioconvert, audioresample, volume, audiopanorama, autoaudiosink). In front of the
+//                   video queue, only where the stream needs them: deinterlace, videoflip, and the overlay of
+//                   a subtitle track the container marks as default.
 //   run / pause   = PLAYING / PAUSED; stop = PAUSED with the branches blocked and the position back at 0.
 //   result code (HResult, ResultCodes.h) = a 32-bit code in place of a GError or a state-change return;
 //                   negative is failure. An engine event (EngineEvent.h) = a bus message or a probe's report,
@@ -23,6 +25,7 @@
 #include "engine/UniqueFd.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +101,10 @@ private:
                                            const std::vector<std::size_t>& candidates, bool video);
     HResult TakeStream(GstPad* decoded);
     void AddUprightStep(GstPad* decoded);
+    // The pad that the rest of the branch's head hangs on: the deinterlacer's output when it joined at once.
+    PadPtr AddDeinterlaceStep(GstPad* decoded);
+    // Draws the subtitle stream into the picture in front of the video branch's queue.
+    HResult DrawSubtitles(GstPad* subtitle);
     // An animated GIF, which decodebin leaves undecoded: its first picture, decoded; nullptr otherwise.
     PadPtr AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>& added);
     HResult LinkVideoStream(GstPad* decoded);
@@ -118,6 +125,7 @@ private:
     std::vector<BranchHead> branches_;
     std::vector<PadProbe> probes_;  // ours on someone else's pads, removed when we let go
     std::vector<UniqueFd> openedFiles_;
+    std::vector<std::uint64_t> forcedTracks_;  // of the file being rendered, by track number
     GraphState state_ = GraphState::Stopped;
     double volume_ = 1.0;
     double balance_ = 0.0;

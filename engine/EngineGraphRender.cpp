@@ -5,8 +5,10 @@
 #include "engine/DecoderThreads.h"
 #include "engine/EngineMailbox.h"
 #include "engine/IdleDecoder.h"
+#include "engine/MatroskaForcedTracks.h"
 #include "engine/MediaSource.h"
 #include "engine/StreamSelection.h"
+#include "engine/SubtitleOverlay.h"
 #include "engine/VorbisHeaderCheck.h"
 
 #include <algorithm>
@@ -74,6 +76,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     MediaSource media = OpenMediaSource(utf8Path);
     if (Failed(media.code)) return media.code;
     if (media.openedFile) openedFiles_.push_back(std::move(media.openedFile));
+    forcedTracks_ = ForcedMatroskaTracksOfFile(utf8Path);
 
     auto decoder = Filter::Make("decodebin");
     if (!decoder) return result::ComponentMissing;
@@ -83,6 +86,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     if (!gst_element_link(media.source->get(), decoder->get())) return result::Failure;
     LimitDecoderThreads(decoder->get());
     TakeRangeFromBitstream(decoder->get());
+    KeepStyledSubtitles(decoder->get());
     RefuseDamagedVorbisHeaders(decoder->get(), mailbox_);
     ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), mailbox_);
     ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), mailbox_);
@@ -156,7 +160,10 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
 HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally) {
     std::vector<StreamOffer> offers;
     for (auto& notice : offered) {
-        offers.push_back({KindOfPad(notice.pad.get()), MarkedDefault(notice.pad.get())});
+        GCharPtr streamId(gst_pad_get_stream_id(notice.pad.get()));
+        const auto track = streamId ? MatroskaTrackOfStreamId(streamId.get()) : 0;
+        offers.push_back({KindOfPad(notice.pad.get()), MarkOfPad(notice.pad.get()),
+                          track && std::ranges::find(forcedTracks_, track) != forcedTracks_.end()});
         // Kept as branch entries, played or taken: the block holds each stream while the graph is stopped.
         branches_.push_back({ShareObject(notice.pad.get()), std::move(notice.block)});
     }
@@ -164,10 +171,13 @@ HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, Rend
     const auto audio = LinkFirstOf(offered, BranchCandidates(offers, StreamKind::Audio), false);
     tally.videoRendered = video.has_value();
     tally.audioRendered = audio.has_value();
+    // Text only where there is a picture to draw it on; a track not drawn is taken like any other.
+    const auto subtitle = video ? DrawnSubtitle(offers) : std::nullopt;
+    const auto drawn = subtitle && Succeeded(DrawSubtitles(offered[*subtitle].pad.get())) ? *subtitle : offered.size();
     for (std::size_t i = 0; i < offered.size(); ++i) {
         if (offers[i].kind == StreamKind::Video && !tally.videoRendered) tally.videoUndecodable = true;
         if (offers[i].kind == StreamKind::Audio && !tally.audioRendered) tally.audioUndecodable = true;
-        if (i == video || i == audio) continue;
+        if (i == video || i == audio || i == drawn) continue;
         TakeStream(offered[i].pad.get());
     }
     return RenderOutcome(tally);
@@ -182,7 +192,9 @@ std::optional<std::size_t> EngineGraph::LinkFirstOf(const std::vector<RenderNoti
             PadPtr decodedPicture = AddStillPictureDecoder(pad, head);
             GstPad* picture = decodedPicture ? decodedPicture.get() : pad;
             if (Succeeded(LinkVideoStream(picture))) {
-                AddUprightStep(picture);
+                // The fields become whole frames before anything turns the picture: a quarter turn would mix them.
+                PadPtr whole = AddDeinterlaceStep(picture);
+                AddUprightStep(whole.get());
                 // Downstream first: the rest of the branch is ready.
                 for (auto it = head.rbegin(); it != head.rend(); ++it) gst_element_sync_state_with_parent(it->get());
                 return index;

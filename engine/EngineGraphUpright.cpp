@@ -1,5 +1,6 @@
 // The head of the video branch: the picture turned upright as the container's orientation tag says.
 #include "engine/EngineGraph.h"
+#include "engine/PadSplice.h"
 
 #include "engine/ColorimetryPin.h"
 
@@ -28,21 +29,13 @@ GstPadProbeReturn OnStreamTags(GstPad* decoded, GstPadProbeInfo* info, gpointer 
     if (!gst_video_orientation_from_tag(tags, &method) || method == GST_VIDEO_ORIENTATION_IDENTITY)
         return GST_PAD_PROBE_OK;
 
-    PadPtr branch(gst_pad_get_peer(decoded));
-    PadPtr input(gst_element_get_static_pad(upright.flip.get(), "sink"));
-    PadPtr output(gst_element_get_static_pad(upright.flip.get(), "src"));
-    if (!branch) return GST_PAD_PROBE_OK;
+    if (!gst_pad_is_linked(decoded)) return GST_PAD_PROBE_OK;
     upright.joined = true;
     // The tag's own turn, not "auto": this tag reaches the step before the stream's format does.
     g_object_set(upright.flip.get(), "video-direction", method, nullptr);
     gst_element_sync_state_with_parent(upright.flip.get());
-    gst_pad_unlink(decoded, branch.get());
-    if (gst_pad_link(output.get(), branch.get()) != GST_PAD_LINK_OK ||
-        gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK) {
-        // Back as it was: the picture shows turned rather than not at all.
-        gst_pad_unlink(output.get(), branch.get());
-        gst_pad_link(decoded, branch.get());
-    }
+    // Failing, the picture shows turned rather than not at all.
+    SpliceAfter(decoded, upright.flip.get());
     return GST_PAD_PROBE_OK;
 }
 

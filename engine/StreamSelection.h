@@ -1,4 +1,5 @@
-// Which of a file's decoded streams are played: one video and one audio; every other one is taken and discarded.
+// Which of a file's decoded streams are played: one video, one audio and a subtitle track the container marks;
+// every other one is taken and discarded.
 #pragma once
 
 #include "engine/ResultCodes.h"
@@ -6,25 +7,35 @@
 #include <gst/gst.h>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace engine {
 
-enum class StreamKind { Video, Audio, Other };  // Other: text, subtitles, data
+enum class StreamKind { Video, Audio, Subtitle, Other };  // Other: data, and anything else nobody presents
 
 StreamKind KindOfCaps(const GstCaps* caps);
 StreamKind KindOfPad(GstPad* pad);
-// The container's "play this one by default" mark, as the demuxer passes it on with the stream.
-bool MarkedDefault(GstPad* pad);
+
+// What the container says of a track: play it by default, nothing, or leave it out unless asked.
+enum class TrackMark { Default, Unmarked, Disabled };
+// The mark as the demuxer passes it on with the stream. Matroska marks the default tracks; MP4 only clears the
+// enabled flag of the tracks it keeps out of a default playback, so there an enabled track is a default one.
+TrackMark MarkOfPad(GstPad* pad);
+TrackMark MarkOfFlags(GstStreamFlags flags, bool enabledMeansDefault);
 
 struct StreamOffer {
     StreamKind kind;
-    bool markedDefault;
+    TrackMark mark;
+    bool forced = false;  // to be shown whatever the user's choice (a sign, a foreign line in a film)
 };
 
-// The streams of one kind in the order they are tried for its branch: audio marked default first,
-// then the rest in file order; video (and the rest) in file order.
+// The streams of one kind in the order they are tried for its branch: audio marked default first, disabled
+// ones last, each group in file order; video (and the rest) in file order.
 std::vector<std::size_t> BranchCandidates(const std::vector<StreamOffer>& offers, StreamKind kind);
+
+// The subtitle track drawn into the picture: the first marked default or forced; none when no track is so marked.
+std::optional<std::size_t> DrawnSubtitle(const std::vector<StreamOffer>& offers);
 
 struct RenderTally {
     bool videoRendered = false;

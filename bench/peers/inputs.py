@@ -43,6 +43,11 @@ class Input:
         if self.video == "h264-high-b":
             return (f"x264enc speed-preset=faster bitrate=12000 key-int-max={key_every} bframes=3 b-adapt=true ! "
                     "video/x-h264,profile=high ! h264parse")
+        if self.video == "h264-interlaced":
+            # Both fields of a frame from one picture (the strip stays whole), coded as fields: the decoder hands
+            # on interleaved frames, and each player deinterlaces them.
+            return ("interlace field-pattern=2:2 top-field-first=true ! "
+                    f"x264enc speed-preset=faster bitrate=8000 key-int-max={key_every} interlaced=true ! h264parse")
         if self.video == "h265":
             return f"x265enc speed-preset=veryfast bitrate=10000 key-int-max={key_every} ! h265parse"
         if self.video == "h265-main10":
@@ -85,6 +90,7 @@ INPUTS = {i.name: i for i in (
     Input("1080p30-h264-aac", "1080p30 H.264+AAC", "mp4", 1920, 1080, 30, "h264", "aac"),
     Input("720p60-vp9-opus", "720p60 VP9+Opus", "webm", 1280, 720, 60, "vp9", "opus"),
     Input("1080p60-h264", "1080p60 H.264 High, B-frames", "mp4", 1920, 1080, 60, "h264-high-b"),
+    Input("1080i25-h264", "1080i25 H.264, interlaced", "mp4", 1920, 1080, 25, "h264-interlaced"),
     Input("1440p30-h265", "1440p30 H.265", "mp4", 2560, 1440, 30, "h265"),
     Input("1080p60-h265-main10", "1080p60 H.265 Main10", "mp4", 1920, 1080, 60, "h265-main10"),
     Input("2160p30-h264", "2160p30 H.264", "mp4", 3840, 2160, 30, "h264"),

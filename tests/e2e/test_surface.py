@@ -58,10 +58,11 @@ def setUpModule():
 
 
     # A white film with a subtitle track, and a white landscape clip that its track matrix turns upright
-    # to portrait (mp4mux writes no orientation: the matrix a, b, c, d becomes 0, 1, -1, 0).
+    # to portrait (mp4mux writes no orientation: the matrix a, b, c, d becomes 0, 1, -1, 0). matroskamux marks
+    # the track default, so it is drawn: its one line comes late, and the picture must not wait for it.
     srt = os.path.join(MEDIA, "subtitles.srt")
     with open(srt, "w") as out:
-        out.write("1\n00:00:00,500 --> 00:00:20,000\nUna riga di testo\n")
+        out.write("1\n00:00:15,000 --> 00:00:20,000\nUna riga di testo\n")
     subprocess.run(
         ["gst-launch-1.0", "-q", "videotestsrc", "pattern=white", "num-buffers=900", "!",
          "video/x-raw,width=320,height=180,framerate=30/1,format=I420", "!",

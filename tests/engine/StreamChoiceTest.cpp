@@ -20,14 +20,25 @@ struct ChoiceCase {
     const char* file;
     HResult expected;
     bool videoPlayed;
-    int audioPlayed;    // audio branches built
-    int taken;          // streams discarded by the engine
-    const char* track;  // of the audio stream played, where it matters ("/002")
-    bool takenDecoded;  // the taken stream is sound or picture: its decoder must sit idle
+    int audioPlayed;      // audio branches built
+    int taken;            // streams discarded by the engine
+    const char* track;    // of the audio stream played, where it matters ("/002")
+    bool takenDecoded;    // the taken stream is sound or picture: its decoder must sit idle
+    const char* drawnBy;  // the element that draws the subtitle track into the picture, "" when none is drawn
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
     return out << c.file;
+}
+
+// The factory of the overlay that draws a subtitle stream into the picture on its way to the tap, or "".
+std::string SubtitleDrawer(const EngineGraph& graph) {
+    auto overlay = FindFilter(graph, "Subtitle Overlay");
+    if (!overlay) return "";
+    const auto text = overlay->FindPin("text_sink");
+    const auto picture = overlay->FindPin("src");
+    if (!text || !text->IsConnected() || !picture || !picture->IsConnected()) return "";
+    return GST_OBJECT_NAME(gst_element_get_factory(overlay->get()));
 }
 
 int CountNamed(const EngineGraph& graph, std::string_view prefix) {
@@ -91,30 +102,46 @@ TEST_P(StreamChoice, PlaysOneVideoAndOneAudioAndTakesTheRest) {
     EXPECT_EQ(provided.renderer.IsConnected(), c.videoPlayed);
     EXPECT_EQ(CountNamed(*provided.graph, "Audio Renderer"), c.audioPlayed);
     EXPECT_EQ(CountNamed(*provided.graph, "Unused Stream"), c.taken);
-    if (*c.track) EXPECT_EQ(PlayedTrack(*provided.graph), c.track);
+    if (*c.track) {
+        EXPECT_EQ(PlayedTrack(*provided.graph), c.track);
+    }
+    EXPECT_EQ(SubtitleDrawer(*provided.graph), c.drawnBy);
     if (answer != result::Ok) return;
 
     // Played to the end: no stream taken, sparse or not, holds the played ones back.
     TakenFlow taken;
     WatchTaken(*provided.graph, taken);
     EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
-    if (c.videoPlayed) EXPECT_GE(provided.counter->frames.load(), 45);
+    if (c.videoPlayed) {
+        EXPECT_GE(provided.counter->frames.load(), 45);
+    }
     // The frame decoded before the streams were chosen still arrives; decoding on would bring 50 to 90 more.
-    if (c.takenDecoded) EXPECT_LE(taken.buffers.load(), 2) << "a taken stream went on being decoded";
+    if (c.takenDecoded) {
+        EXPECT_LE(taken.buffers.load(), 2) << "a taken stream went on being decoded";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Media, StreamChoice,
-    ::testing::Values(ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 1, "", false},
-                      ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 1, "", false},
-                      ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, "", false},
-                      ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002", true},
-                      ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003", true},
-                      ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0, "/003", false},
-                      ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, "", true},
-                      ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, "", false},
-                      ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, "", false},
-                      ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, "", false}),
+    ::testing::Values(
+        // GStreamer's muxers mark every track: Matroska's default flag is on, MP4's tracks are all enabled.
+        ChoiceCase{"vp8-vorbis-srt.mkv", result::Ok, true, 1, 0, "", false, "textoverlay"},
+        ChoiceCase{"h264-text.mp4", result::Ok, true, 0, 0, "", false, "textoverlay"},
+        ChoiceCase{"subtitles-only.mkv", result::NoRenderer, false, 0, 0, "", false, ""},
+        ChoiceCase{"two-audio.mkv", result::Ok, true, 1, 1, "/002", true, ""},
+        ChoiceCase{"two-audio-second-default.mkv", result::Ok, true, 1, 1, "/003", true, ""},
+        ChoiceCase{"two-audio-first-undecodable.mkv", result::Ok, true, 1, 0, "/003", false, ""},
+        ChoiceCase{"two-video.mkv", result::Ok, true, 0, 1, "", true, ""},
+        ChoiceCase{"partial.mkv", result::AudioNotRendered, true, 0, 0, "", false, ""},
+        ChoiceCase{"partial-video.mkv", result::VideoNotRendered, false, 1, 0, "", false, ""},
+        ChoiceCase{"undecodable.mkv", result::UnsupportedStream, false, 0, 0, "", false, ""},
+        // Made by ffmpeg, with the dispositions set: in MP4 the first audio track's enabled flag is off.
+        ChoiceCase{"two-audio-second-default.mp4", result::Ok, true, 1, 1, "/003", true, ""},
+        ChoiceCase{"subtitle-srt-default.mkv", result::Ok, true, 0, 0, "", false, "textoverlay"},
+        ChoiceCase{"subtitle-mov-text-default.mp4", result::Ok, true, 0, 0, "", false, "textoverlay"},
+        ChoiceCase{"subtitle-ass-default.mkv", result::Ok, true, 0, 0, "", false, "assrender"},
+        ChoiceCase{"subtitle-srt-unmarked.mkv", result::Ok, true, 0, 1, "", false, ""},
+        ChoiceCase{"subtitle-srt-forced.mkv", result::Ok, true, 0, 0, "", false, "textoverlay"}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& ch : name)
@@ -172,4 +199,48 @@ TEST(StreamChoice, AnAnimatedGifShowsItsPictureAndEnds) {
     EXPECT_TRUE(provided.tap.IsConnected());
     EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the graph never reached the end of the file";
     EXPECT_GE(provided.counter->frames.load(), 1);
+}
+
+// The deinterlacer copies every frame: it joins an interlaced stream only, at the render or when the stream turns
+// interlaced, and gives one whole frame per frame (the field rate would double the tap's work).
+TEST(StreamChoice, OnlyInterlacedPicturesPassTheDeinterlacer) {
+    const struct {
+        const char* file;
+        bool joinedAtRender, joinedAtEnd;
+        int frames;
+    } cases[] = {{"interlaced-320x240.ts", true, true, 50},
+                 {"progressive-320x240.ts", false, false, 50},
+                 {"h264-aac.mp4", false, false, 50},
+                 {"progressive-then-interlaced.ts", false, true, 100}};
+    auto joined = [](const EngineGraph& graph) {
+        auto deinterlacer = FindFilter(graph, "Video Deinterlacer");
+        return deinterlacer && deinterlacer->FindPin("sink")->IsConnected() &&
+               deinterlacer->FindPin("src")->IsConnected();
+    };
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        EXPECT_EQ(joined(*provided.graph), c.joinedAtRender) << c.file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << c.file;
+        EXPECT_EQ(joined(*provided.graph), c.joinedAtEnd) << c.file;
+        EXPECT_GE(provided.counter->frames.load(), c.frames - 5) << c.file;
+        EXPECT_LE(provided.counter->frames.load(), c.frames) << c.file;
+        CapsPtr caps(gst_pad_get_current_caps(provided.tap.FindPin("sink")->get()));
+        ASSERT_TRUE(caps) << c.file;
+        const char* mode = gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "interlace-mode");
+        EXPECT_TRUE(!mode || std::string_view(mode) == "progressive") << c.file << " reached the tap as " << mode;
+    }
+}
+
+// The overlay holds each picture until it knows the text for its time: a track whose first line comes late
+// must not hold the paused picture or the playback back.
+TEST(StreamChoice, ADrawnTrackWhoseTextComesLateHoldsNoPictureBack) {
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("subtitle-srt-late.mkv")), result::Ok);
+    ASSERT_EQ(SubtitleDrawer(*provided.graph), "textoverlay");
+    ASSERT_EQ(provided.graph->Pause(), result::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return provided.counter->frames > 0; })) << "the paused picture never came";
+    ASSERT_EQ(provided.graph->Stop(), result::Ok);
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the file never reached its end";
+    EXPECT_GE(provided.counter->frames.load(), 70);
 }

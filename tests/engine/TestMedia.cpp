@@ -33,7 +33,9 @@ void PrepareTestMedia() {
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the test media");
     MediaFolder() = pattern;
     MadeOwnFolder() = true;
-    const std::string command = "'" + maker + "' '" + MediaFolder().string() + "'";
+    const std::string folder = "' '" + MediaFolder().string() + "'";
+    const auto ffmpegMaker = (std::filesystem::path(maker).parent_path() / "make-ffmpeg-media").string();
+    const std::string command = "'" + maker + folder + " && '" + ffmpegMaker + folder;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("make-media failed");
 }
 

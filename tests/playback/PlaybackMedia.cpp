@@ -30,7 +30,10 @@ void PrepareMedia() {
     char pattern[] = "/tmp/bivora-playback-media-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the test media");
     Folder() = {pattern, true};
-    const std::string command = std::string("'") + BIVORA_MAKE_MEDIA + "' '" + pattern + "'";
+    const std::string maker = BIVORA_MAKE_MEDIA;
+    const auto ffmpegMaker = (std::filesystem::path(maker).parent_path() / "make-ffmpeg-media").string();
+    const std::string folder = "' '" + std::string(pattern) + "'";
+    const std::string command = "'" + maker + folder + " && '" + ffmpegMaker + folder;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("make-media failed");
 }
 
