@@ -33,10 +33,15 @@ QLineEdit* TypedPathReturn::FieldOf(QObject* watched) const {
 
 bool TypedPathReturn::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     QLineEdit* field = FieldOf(watched);
     if (!field) return false;
+    if (watched == field && !field->hasFocus()) {
+        // The key came to this window from the X server, so the window has the keyboard already.
+        QApplication::setActiveWindow(&dialog_);
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     const QString typed = field->text();
     // Names and folders stay the dialog's: it resolves the first against its folder and opens the second.
     if (!QDir::isAbsolutePath(typed) || QFileInfo(typed).isDir()) return false;

@@ -1,4 +1,4 @@
-// Takes a full path typed or pasted into a file dialog's text field on the first Return.
+// Keeps what is typed into a file dialog's text fields, and takes a full path there on the first Return.
 #pragma once
 
 #include <QObject>
@@ -9,13 +9,15 @@ class QLineEdit;
 
 namespace platform {
 
-// Qt's dialog answers with the rows selected in its list before the typed text, and typing a path
-// selects the rows it passes through: typing D/name selects the folder D on the way, and when the
-// field had not yet taken the focus as far as the dialog can tell (a loaded desktop, the dialog just
-// up), that row stays selected. The dialog then reads its own folder as the choice, greys Open and
-// ignores every Return. So while one lives, Return in one of the dialog's text fields (or in the list
-// its completer shows) holding a full path to anything but a folder closes the dialog with that path,
-// whatever the list or the button show.
+// Qt's dialog writes the names of the rows selected in its list into the name field whenever the field
+// lacks the application's focus, and typing a path selects the rows it passes through ("/" selects the
+// root). Keys reach the field as soon as the X server gives the dialog the keyboard, which on a loaded
+// desktop can be before Qt has made the dialog its active window: the first "/" then turned the text
+// into the preselected name, the rest was appended to it, and Return found no such file and did
+// nothing. Rows selected that way also win over the typed text and can grey Open. So while one lives:
+// a key for one of the dialog's fields makes the dialog Qt's active window first, and Return in a field
+// (or in the list its completer shows) holding a full path to anything but a folder closes the dialog
+// with that path, whatever the list or the button show.
 class TypedPathReturn : public QObject {
 public:
     explicit TypedPathReturn(QFileDialog& dialog);
