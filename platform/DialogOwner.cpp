@@ -63,12 +63,7 @@ void MakeDialogOf(QDialog& dialog, QWidget* owner) {
     }
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    // A dialog made once and shown again (the file dialog) keeps the keeper it got the first time.
-    static const QString keeperName = QStringLiteral("bivora-dialog-keeper");
-    if (dialog.findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly)) return;
-    auto* keeper = new DialogKeeper(dialog, CaptionWidth(dialog.windowTitle()));
-    keeper->setObjectName(keeperName);
-    dialog.installEventFilter(keeper);
+    dialog.installEventFilter(new DialogKeeper(dialog, CaptionWidth(dialog.windowTitle())));
 }
 
 }  // namespace platform

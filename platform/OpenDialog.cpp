@@ -10,19 +10,12 @@
 
 namespace platform {
 
-TOpenDialog::~TOpenDialog() {
-    delete dialog_.data();
-}
-
 bool TOpenDialog::Execute() {
-    if (!dialog_) {
-        // Qt's own dialog, so it behaves the same on every desktop and can be driven by keyboard.
-        dialog_ = new QFileDialog(nullptr);
-        dialog_->setOption(QFileDialog::DontUseNativeDialog);
-        dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog_->setFileMode(QFileDialog::AnyFile);
-    }
-    QFileDialog& dialog = *dialog_;
+    // Qt's own dialog, so it behaves the same on every desktop and can be driven by keyboard.
+    QFileDialog dialog(nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
     MakeDialogOf(dialog, DialogOwner());
     if (!fileName_.empty()) {
         QFileInfo last(QString::fromStdString(fileName_));
