@@ -47,6 +47,9 @@ long AddressSpaceInUse() {
 // Before, the thread start threw on the streaming thread that set the stream's format, which ended the
 // program.
 TEST(RowBandWorkersDeathTest, ThreadsThatCannotBeMadeLeaveTheCallersBandAlone) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps memory of its own as it goes, which the cap leaves no room for";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MakeWorkersWithNoRoomForThreads(), testing::ExitedWithCode(0), "");
 }
