@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
         platform::ShowApplicationError(StartupErrorText(error));
         return 1;
     }
+    const DisplayLossExit displayLoss;
     return application.Run();
 }

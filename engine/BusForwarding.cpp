@@ -2,6 +2,7 @@
 
 #include "engine/ErrorMapping.h"
 #include "engine/ProviderEventMessage.h"
+#include "engine/StreamingThreadPool.h"
 
 #include <gst/pbutils/missing-plugins.h>
 
@@ -29,8 +30,15 @@ void ForwardElementMessage(EngineMailbox& mailbox, GstMessage* message) {
     if (auto event = ProviderEventFrom(message)) mailbox.PostEvent(*event);
 }
 
+// What the handler keeps for as long as it is installed.
+struct Forwarding {
+    std::shared_ptr<EngineMailbox> mailbox;
+    GstObjectPtr<GstTaskPool> threads{NewStreamingThreadPool()};
+};
+
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
-    auto& mailbox = **static_cast<std::shared_ptr<EngineMailbox>*>(data);
+    auto& forwarding = *static_cast<Forwarding*>(data);
+    auto& mailbox = *forwarding.mailbox;
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
             ForwardError(mailbox, message);
@@ -44,6 +52,10 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
         case GST_MESSAGE_ELEMENT:
             ForwardElementMessage(mailbox, message);
             break;
+        case GST_MESSAGE_STREAM_STATUS:
+            // Posted on the thread that makes the task, before the task asks for its thread.
+            TakeThreadsFrom(forwarding.threads.get(), message);
+            break;
         default:
             break;
     }
@@ -55,8 +67,8 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
 }  // namespace
 
 void ForwardBusMessages(GstBus* bus, std::shared_ptr<EngineMailbox> mailbox) {
-    gst_bus_set_sync_handler(bus, &OnBusMessage, new std::shared_ptr<EngineMailbox>(std::move(mailbox)),
-                             [](gpointer data) { delete static_cast<std::shared_ptr<EngineMailbox>*>(data); });
+    gst_bus_set_sync_handler(bus, &OnBusMessage, new Forwarding{std::move(mailbox)},
+                             [](gpointer data) { delete static_cast<Forwarding*>(data); });
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/EngineMailbox.h"
 #include "engine/InnerErrorWatch.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -30,6 +32,11 @@ EngineGraph::~EngineGraph() {
     if (!pipeline_) return;
     mailbox_->Close();
     ReleaseAll();
+    pipeline_.reset();
+    // The graph's streaming threads are gone, but the allocator keeps the pages they freed, in their
+    // arenas and between live blocks of the main heap: some 30 KB more resident memory with each file
+    // opened, though the heap in use stays flat. Hand them back while no frame is in flight.
+    malloc_trim(0);
 }
 
 void EngineGraph::ReleaseAll() {

@@ -95,6 +95,8 @@ private:
     HResult PrepareForRender();
     HResult AddOwnElement(const Filter& filter, std::string_view name, AudioControl control = AudioControl::None);
     HResult WaitForStreams(std::chrono::steady_clock::time_point deadline);
+    // The first error the graph posted to the waiting render and no one has taken yet, if any.
+    std::optional<HResult> ErrorPostedMeanwhile();
     HResult LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally);
     // Links the first candidate that takes a branch; returns its index in offered, or none.
     std::optional<std::size_t> LinkFirstOf(const std::vector<RenderNotice>& offered,

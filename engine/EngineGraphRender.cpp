@@ -97,10 +97,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     HResult answer = result::Ok;
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The failing element has posted its error already; take it if it is there.
-        auto notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now());
-        while (notice && notice->kind != RenderNotice::Kind::Error)
-            notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now());
-        answer = notice ? notice->code : result::Failure;
+        answer = ErrorPostedMeanwhile().value_or(result::Failure);
     } else {
         answer = WaitForStreams(deadline);
     }
@@ -151,10 +148,22 @@ HResult EngineGraph::WaitForStreams(std::chrono::steady_clock::time_point deadli
                 innerError.reset();  // the stream came after all
                 offered.push_back(std::move(*notice));
                 break;
-            case RenderNotice::Kind::NoMorePads:
-                return LinkOfferedStreams(offered, tally);
+            case RenderNotice::Kind::NoMorePads: {
+                const HResult linked = LinkOfferedStreams(offered, tally);
+                // Linking started the branches' streaming threads: one that could not be made has
+                // posted its error by now, and a graph without it would never play.
+                if (auto failure = ErrorPostedMeanwhile()) return giveUp(*failure);
+                return linked;
+            }
         }
     }
+}
+
+std::optional<HResult> EngineGraph::ErrorPostedMeanwhile() {
+    for (auto notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now()); notice;
+         notice = mailbox_->WaitRenderNotice(std::chrono::steady_clock::now()))
+        if (notice->kind == RenderNotice::Kind::Error) return notice->code;
+    return std::nullopt;
 }
 
 HResult EngineGraph::LinkOfferedStreams(std::vector<RenderNotice>& offered, RenderTally& tally) {

@@ -52,6 +52,8 @@ HResult ForCoreError(int code) {
             return result::WrongState;
         case GST_CORE_ERROR_NOT_IMPLEMENTED:
             return result::NotImplemented;
+        case GST_CORE_ERROR_THREAD:  // a streaming thread that could not be made: the address space is full
+            return result::OutOfMemory;
         default:
             return result::Failure;
     }

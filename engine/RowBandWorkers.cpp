@@ -1,11 +1,18 @@
 #include "engine/RowBandWorkers.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace engine {
 
-RowBandWorkers::RowBandWorkers(unsigned bands) : bands_(std::max(1u, bands)) {
-    for (unsigned band = 1; band < bands_; ++band) threads_.emplace_back([this, band] { Serve(band); });
+RowBandWorkers::RowBandWorkers(unsigned bands) {
+    const unsigned wanted = std::max(1u, bands);
+    // A thread that cannot be made (a full address space, a thread limit) only means fewer bands:
+    // the caller's own band always runs.
+    try {
+        for (unsigned band = 1; band < wanted; ++band) threads_.emplace_back([this, band] { Serve(band); });
+    } catch (const std::system_error&) {}
+    bands_ = static_cast<unsigned>(threads_.size()) + 1;
 }
 
 RowBandWorkers::~RowBandWorkers() {

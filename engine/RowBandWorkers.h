@@ -12,7 +12,7 @@ namespace engine {
 
 class RowBandWorkers {
 public:
-    // bands - 1 threads are started; one band always runs on the caller.
+    // bands - 1 threads are started, or as many as can be made; one band always runs on the caller.
     explicit RowBandWorkers(unsigned bands);
     ~RowBandWorkers();
     RowBandWorkers(const RowBandWorkers&) = delete;
@@ -25,7 +25,7 @@ public:
 private:
     void Serve(unsigned band);
 
-    const unsigned bands_;
+    unsigned bands_ = 1;
     std::mutex mutex_;
     std::condition_variable started_;
     std::condition_variable finished_;

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/DialogOwner.h"
 #include "platform/DialogText.h"
+#include "platform/ModalRun.h"
 
 namespace platform {
 namespace {
@@ -72,7 +73,7 @@ void RunPlainBox(const char* kind, const std::string& caption, const std::string
     layout->setSizeConstraint(QLayout::SetFixedSize);
     PlaceOnActiveMonitor(dialog);
     TraceDialog(kind, caption, text);
-    dialog.exec();  // Escape rejects: OK is both default and cancel
+    RunModal(dialog);  // Escape rejects: OK is both default and cancel
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ bool ShowConfirmation(const std::string& message) {
     box.setEscapeButton(no);
     PlaceOnActiveMonitor(box);
     TraceDialog("confirmation", "Confirm", message);
-    box.exec();
+    RunModal(box);
     bool accepted = box.clickedButton() == yes;
     TApplication::Current().Trace(accepted ? "confirmation answered yes" : "confirmation answered no");
     return accepted;
@@ -107,7 +108,7 @@ void ShowExceptionBox(const std::string& message) {
     box.setTextFormat(Qt::PlainText);
     PlaceOnActiveMonitor(box);
     TraceDialog("exception", TApplication::Current().Title(), text);
-    box.exec();
+    RunModal(box);
 }
 
 void ShowApplicationError(const std::string& message) {
@@ -116,7 +117,7 @@ void ShowApplicationError(const std::string& message) {
     box.setTextFormat(Qt::PlainText);
     PlaceOnActiveMonitor(box);
     TraceDialog("application-error", "Application Error", message);
-    box.exec();
+    RunModal(box);
 }
 
 }  // namespace platform

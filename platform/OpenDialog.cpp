@@ -5,6 +5,8 @@
 
 #include "platform/Application.h"
 #include "platform/DialogOwner.h"
+#include "platform/ModalRun.h"
+#include "platform/TypedPathReturn.h"
 
 namespace platform {
 
@@ -21,7 +23,13 @@ bool TOpenDialog::Execute() {
         dialog.selectFile(last.fileName());
     }
     TApplication::Current().Trace("dialog open-file");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const TypedPathReturn typed(dialog);
+    if (RunModal(dialog) != QDialog::Accepted) return false;
+    if (!typed.Path().isEmpty()) {
+        fileName_ = typed.Path().toStdString();
+        return true;
+    }
+    if (dialog.selectedFiles().isEmpty()) return false;
     fileName_ = dialog.selectedFiles().first().toStdString();
     return true;
 }

@@ -5,6 +5,7 @@ tests read it to learn what a box said, and read everything else (windows, pixel
 """
 
 import os
+import subprocess
 import tempfile
 
 from harness import wait_until
@@ -34,6 +35,14 @@ def player_binary():
     return path
 
 
+def make_test_media():
+    """A new folder holding tests/media/make-media's clips; the caller removes it."""
+    folder = tempfile.mkdtemp(prefix="bivora-e2e-media-")
+    source = os.environ.get("BIVORA_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
+    subprocess.run([os.path.join(source, "tests", "media", "make-media"), folder], check=True)
+    return folder
+
+
 class Dialog:
     def __init__(self, line):
         # dialog <kind> caption=<caption> text=<text with \n and \r escaped>
@@ -48,12 +57,13 @@ class Dialog:
 
 
 class Player:
-    def __init__(self, desktop, env=None, wait=True):
+    def __init__(self, desktop, env=None, wait=True, launcher=()):
+        """launcher: a command line the player runs under (prlimit and its options, say)."""
         self.desktop = desktop
         self._folder = tempfile.mkdtemp(prefix="bivora-player-")
         self.trace_path = os.path.join(self._folder, "trace.txt")
-        self.app = desktop.launch([player_binary()], env=dict({"BIVORA_TEST_TRACE": self.trace_path}, **(env or {})),
-                                  name="player")
+        self.app = desktop.launch([*launcher, player_binary()],
+                                  env=dict({"BIVORA_TEST_TRACE": self.trace_path}, **(env or {})), name="player")
         self.main = self.mirror = None
         if wait:
             self.wait_windows()

@@ -135,8 +135,8 @@ class HostilePaths(E2ETestCase):
             ("spaces", copy_to("a file with  spaces .mp4"), PLAYS),
             ("single quote and backquote", copy_to("it's `here`.webm", "vp8-opus.webm"), PLAYS),
             # Qt's dialog reads double quotes in the name field as the separators of several names (it has no
-            # escape for them), so such a typed path names another file: the box says it is not there.
-            ("double quotes", copy_to('say "cheese".webm', "vp8-opus.webm"), ERROR),
+            # escape for them); a full path typed there is taken as it stands, quotes and all.
+            ("double quotes", copy_to('say "cheese".webm', "vp8-opus.webm"), PLAYS),
             ("non-ASCII", copy_to("città ünïcødé 日本語.mp4"), PLAYS),
             ("leading dash", copy_to("-dash --option.mp4"), PLAYS),
             ("longer than 260 characters", long_path(), PLAYS),

@@ -14,8 +14,8 @@ namespace {
 constexpr int Cycles = 500;
 constexpr int WarmUp = 50;  // plug-ins, decoder pools and the allocator's arenas settle first
 // A leaked engine graph costs hundreds of KiB a cycle, a leaked 160x120 frame 56 KiB. Measured on the heap
-// in use: resident memory also carries the allocator's arenas, which grow with the threads the machine
-// happens to run at once (a slope of 40 to 80 KiB a cycle seen under a loaded test run, 3 alone).
+// in use, and on resident memory: the pages the allocator kept free after each teardown went on adding up
+// (27 KiB a cycle alone, 40 to 80 under a loaded test run) until the graph handed them back (3.5 alone).
 constexpr double LeakSlopeKiB = 16.0;
 
 TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
@@ -53,6 +53,7 @@ TEST(OpenCycles, FiveHundredOpensOfAPlayingFileLeaveMemoryFilesAndThreadsFlat) {
     RecordProperty("resident_slope_kib_per_cycle", std::to_string(residentSlope));
     RecordProperty("heap_slope_kib_per_cycle", std::to_string(heapSlope));
     EXPECT_LT(heapSlope, LeakSlopeKiB);
+    EXPECT_LT(residentSlope, LeakSlopeKiB);
     // Closed, the graph holds no file and no streaming thread beyond what it held when it settled.
     EXPECT_LE(last.openFiles, settled.openFiles);
     EXPECT_LE(last.threads, settled.threads + 2);

@@ -158,6 +158,9 @@ class Connection:
         if self._display:
             if self._display not in _broken:
                 _XCloseDisplay(self._display)
+                # A server that died unnoticed breaks the close itself, which still frees the Display:
+                # its address may come back for the next connection, which must not count as lost.
+                _broken.discard(self._display)
             self._display = None
 
     def _check(self):
