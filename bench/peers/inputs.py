@@ -6,8 +6,10 @@ of the frame's index, most significant first. The strip spans the whole width, s
 pixels wide in both windows at every size the bench uses, and survive lossy coding.
 """
 
+import array
 import dataclasses
 import hashlib
+import math
 import os
 import subprocess
 import sys
@@ -17,6 +19,10 @@ STRIP_COLUMNS = 14  # two white markers and 12 bits of frame index
 STRIP_SHARE = 10  # the strip is the top 1/STRIP_SHARE of the frame
 # The strip is drawn this small and scaled up with nearest-pixel sampling: sharp column edges at any size.
 _STRIP_COLUMN_PIXELS, _STRIP_ROWS = 4, 4
+# The sound is silence but for a 10 ms beep of 1 kHz at the start of every 30th frame, and a 30 ms one at
+# frame 0 (so that the first beep heard is known for the first even when the start goes wrong): the sound's
+# own frame index, which bench/peers/sound.py hears.
+BEEP_RATE, BEEP_EVERY, BEEP_MS, FIRST_BEEP_MS = 48000, 30, 10, 30
 
 
 @dataclasses.dataclass(frozen=True)
@@ -67,13 +73,15 @@ class Input:
             "videoconvert ! c.sink_1")
         if self.audio:
             encoder = "avenc_aac" if self.audio == "aac" else "opusenc"
-            text += (f" audiotestsrc num-buffers={self.seconds * 50} samplesperbuffer=960 ! "
-                     f"audio/x-raw,rate=48000,channels=2 ! audioconvert ! {encoder} ! queue ! m.")
+            text += (f" filesrc location={location}.beeps ! "
+                     f"rawaudioparse format=pcm pcm-format=s16le sample-rate={BEEP_RATE} num-channels=1 ! "
+                     f"audioconvert ! audio/x-raw,channels=2 ! {encoder} ! queue ! m.")
         return text
 
     def file_name(self):
         # The recipe is part of the name: change the pipeline or the strip and the cache makes the file again.
-        recipe = self.pipeline("OUT") + repr((STRIP_COLUMNS, STRIP_SHARE, _STRIP_COLUMN_PIXELS, _STRIP_ROWS))
+        recipe = self.pipeline("OUT") + repr((STRIP_COLUMNS, STRIP_SHARE, _STRIP_COLUMN_PIXELS, _STRIP_ROWS,
+                                              BEEP_RATE, BEEP_EVERY, BEEP_MS, FIRST_BEEP_MS))
         return f"{self.name}-{hashlib.sha256(recipe.encode()).hexdigest()[:10]}.{self.container}"
 
 
@@ -93,6 +101,20 @@ def strip_frame(index):
     return row * _STRIP_ROWS
 
 
+def beeps(clip):
+    """The whole sound track, mono s16le at BEEP_RATE."""
+    total = clip.seconds * BEEP_RATE
+    def beep(ms):
+        return array.array("h", (int(26000 * math.sin(2 * math.pi * 1000 * i / BEEP_RATE))
+                                 for i in range(BEEP_RATE * ms // 1000)))
+    track = array.array("h", bytes(2 * total))
+    for frame in range(0, clip.frames, BEEP_EVERY):
+        start = frame * BEEP_RATE // clip.fps
+        sound = beep(FIRST_BEEP_MS if frame == 0 else BEEP_MS)
+        track[start:start + len(sound)] = sound[:total - start]
+    return track.tobytes()
+
+
 def make(folder, names, log):
     """The path of every named input in the cache folder, generating those not there yet."""
     os.makedirs(folder, exist_ok=True)
@@ -105,12 +127,17 @@ def make(folder, names, log):
         if os.path.exists(path):
             continue
         log("generating", path)
+        if clip.audio:
+            with open(path + ".part.beeps", "wb") as file:
+                file.write(beeps(clip))
         argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path + ".part").split()]
         feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         feeder.stdin.write(b"".join(strip_frame(i) for i in range(clip.frames)))
         feeder.stdin.close()
         if feeder.wait() != 0:
             sys.exit(f"could not make {path}")
+        if clip.audio:
+            os.remove(path + ".part.beeps")
         os.rename(path + ".part", path)
         os.chmod(path, 0o644)
     return paths
