@@ -115,6 +115,21 @@ def beeps(clip):
     return track.tobytes()
 
 
+def generate(clip, path):
+    """Makes one input at path (its sound track beside it for the while); True when it worked."""
+    if clip.audio:
+        with open(path + ".beeps", "wb") as file:
+            file.write(beeps(clip))
+    try:
+        argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path).split()]
+        feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        feeder.communicate(b"".join(strip_frame(i) for i in range(clip.frames)))
+        return feeder.returncode == 0
+    finally:
+        if clip.audio:
+            os.remove(path + ".beeps")
+
+
 def make(folder, names, log):
     """The path of every named input in the cache folder, generating those not there yet."""
     os.makedirs(folder, exist_ok=True)
@@ -127,17 +142,8 @@ def make(folder, names, log):
         if os.path.exists(path):
             continue
         log("generating", path)
-        if clip.audio:
-            with open(path + ".part.beeps", "wb") as file:
-                file.write(beeps(clip))
-        argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path + ".part").split()]
-        feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        feeder.stdin.write(b"".join(strip_frame(i) for i in range(clip.frames)))
-        feeder.stdin.close()
-        if feeder.wait() != 0:
+        if not generate(clip, path + ".part"):
             sys.exit(f"could not make {path}")
-        if clip.audio:
-            os.remove(path + ".part.beeps")
         os.rename(path + ".part", path)
         os.chmod(path, 0o644)
     return paths
