@@ -175,6 +175,8 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
     // once, the mirror would show it ahead of the main window and of its sound by the whole start. It is
     // lent at its time once the graph plays, from the clock's thread, or by the next frame if that comes first.
     if (!playing && GraphGoesToPlay(transform)) {
+        // The sinks go to play before the tap does: a frame that comes in between follows one they show now.
+        if (first) Lend(transform, first.get());
         std::lock_guard lock(settings.mutex);
         settings.pending.reset(gst_buffer_ref(buffer));
         return GST_FLOW_OK;
