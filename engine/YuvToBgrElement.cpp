@@ -3,9 +3,9 @@
 // general unpack and pack; libyuv's SIMD rows take under 1 ms.
 #include "engine/YuvToBgrElement.h"
 
-#include "engine/RowBandWorkers.h"
 #include "engine/UsableCores.h"
 #include "engine/YuvMatrices.h"
+#include "pixels/RowWorkers.h"
 
 #include <gst/video/gstvideofilter.h>
 #include <libyuv/convert_argb.h>
@@ -18,7 +18,7 @@ namespace {
 struct BivoraYuvToBgr {
     GstVideoFilter parent;
     const libyuv::YuvConstants* matrix;
-    engine::RowBandWorkers* workers;
+    pixels::RowBands* workers;
 };
 
 struct BivoraYuvToBgrClass {
@@ -77,7 +77,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
     const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
     if (!self->workers || self->workers->Bands() != bands) {
         delete self->workers;
-        self->workers = new engine::RowBandWorkers(bands);
+        self->workers = new pixels::RowBands(bands);
     }
     return TRUE;
 }
