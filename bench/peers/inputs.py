@@ -54,13 +54,20 @@ class Input:
         if self.video == "vp9":
             return (f"vp9enc deadline=1 cpu-used=8 threads=8 row-mt=true target-bitrate=4000000 "
                     f"keyframe-max-dist={key_every}")
+        if self.video == "av1":
+            return (f"av1enc usage-profile=realtime cpu-used=8 threads=8 row-mt=true "
+                    f"target-bitrate=3000 keyframe-max-dist={key_every} ! av1parse")
+        if self.video == "mpeg2":
+            # mjpegtools' encoder: libav's refuses every frame rate in this GStreamer (it reads a time base of 1 ns).
+            return (f"mpeg2enc format=3 constraints=false bitrate=15000 bufsize=1000 max-gop-size={key_every // 2} ! "
+                    "mpegvideoparse")
         raise ValueError(self.video)
 
     def pipeline(self, location):
         """The gst-launch pipeline that makes this input; the strip's frames come in on stdin."""
         w, h, fps = self.width, self.height, self.fps
         strip_w, strip_h = STRIP_COLUMNS * _STRIP_COLUMN_PIXELS, _STRIP_ROWS
-        mux = "webmmux" if self.container == "webm" else "mp4mux"
+        mux = {"webm": "webmmux", "ts": "mpegtsmux"}.get(self.container, "mp4mux")
         text = (
             f"compositor name=c background=black ! video/x-raw,format=I420,width={w},height={h},framerate={fps}/1 ! "
             f"{self.video_encoder()} ! queue ! {mux} name=m ! filesink location={location} "
@@ -72,7 +79,7 @@ class Input:
             f"videoscale method=nearest-neighbour ! video/x-raw,width={w},height={h // STRIP_SHARE} ! "
             "videoconvert ! c.sink_1")
         if self.audio:
-            encoder = "avenc_aac" if self.audio == "aac" else "opusenc"
+            encoder = {"aac": "avenc_aac", "mp2": "avenc_mp2 bitrate=192000 ! mpegaudioparse"}.get(self.audio, "opusenc")
             text += (f" filesrc location={location}.beeps ! "
                      f"rawaudioparse format=pcm pcm-format=s16le sample-rate={BEEP_RATE} num-channels=1 ! "
                      f"audioconvert ! audio/x-raw,channels=2 ! {encoder} ! queue ! m.")
@@ -91,6 +98,9 @@ INPUTS = {i.name: i for i in (
     Input("1080p60-h264", "1080p60 H.264 High, B-frames", "mp4", 1920, 1080, 60, "h264-high-b"),
     Input("1440p30-h265", "1440p30 H.265", "mp4", 2560, 1440, 30, "h265"),
     Input("2160p30-h264", "2160p30 H.264", "mp4", 3840, 2160, 30, "h264"),
+    # Held out: tuned on none of the above.
+    Input("720p30-av1-opus", "720p30 AV1+Opus", "webm", 1280, 720, 30, "av1", "opus"),
+    Input("1080p30-mpeg2-ts", "1080p30 MPEG-2+MP2 in TS", "ts", 1920, 1080, 30, "mpeg2", "mp2"),
 )}
 
 
