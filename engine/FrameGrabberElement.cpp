@@ -122,39 +122,30 @@ void WaitForItsTime(GstBaseTransform* transform, GstBuffer* buffer) {
     const GstClockTime shown = ShownAt(transform, buffer);
     if (!clock || !GST_CLOCK_TIME_IS_VALID(shown)) return;
     auto& settings = Settings(transform);
-    GstClockID id = gst_clock_new_single_shot_id(clock.get(), LendingTime(shown));
+    engine::ClockIdPtr id(gst_clock_new_single_shot_id(clock.get(), LendingTime(shown)));
     {
         std::lock_guard lock(settings.mutex);
-        if (!settings.playing || settings.flushing) {
-            gst_clock_id_unref(id);
-            return;
-        }
-        settings.waiting = id;
+        if (!settings.playing || settings.flushing) return;
+        settings.waiting = id.get();
     }
-    gst_clock_id_wait(id, nullptr);
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.waiting = nullptr;
-    }
-    gst_clock_id_unref(id);
+    gst_clock_id_wait(id.get(), nullptr);
+    std::lock_guard lock(settings.mutex);
+    settings.waiting = nullptr;
+}
+
+void CallOffPendingDue(engine::FrameGrabberSettings& settings) {
+    if (settings.pendingDue) gst_clock_id_unschedule(settings.pendingDue.get());
+    settings.pendingDue.reset();
 }
 
 void StopWaiting(engine::FrameGrabberSettings& settings) {
     if (settings.waiting) gst_clock_id_unschedule(settings.waiting);
-    if (settings.pendingDue) {
-        gst_clock_id_unschedule(settings.pendingDue);
-        gst_clock_id_unref(settings.pendingDue);
-        settings.pendingDue = nullptr;
-    }
+    CallOffPendingDue(settings);
 }
 
 // The first frame of a start, taken to be lent now: its lending at its time is called off.
 engine::BufferPtr TakePending(engine::FrameGrabberSettings& settings) {
-    if (settings.pendingDue) {
-        gst_clock_id_unschedule(settings.pendingDue);
-        gst_clock_id_unref(settings.pendingDue);
-        settings.pendingDue = nullptr;
-    }
+    CallOffPendingDue(settings);
     return std::move(settings.pending);
 }
 
@@ -233,8 +224,8 @@ void LendPendingAtItsTime(GstBaseTransform* transform, engine::FrameGrabberSetti
     engine::ClockPtr clock(gst_element_get_clock(GST_ELEMENT(transform)));
     const GstClockTime shown = ShownAt(transform, settings.pending.get());
     if (!clock || !GST_CLOCK_TIME_IS_VALID(shown)) return;
-    settings.pendingDue = gst_clock_new_single_shot_id(clock.get(), LendingTime(shown));
-    gst_clock_id_wait_async(settings.pendingDue, &OnPendingDue, gst_object_ref(transform), gst_object_unref);
+    settings.pendingDue.reset(gst_clock_new_single_shot_id(clock.get(), LendingTime(shown)));
+    gst_clock_id_wait_async(settings.pendingDue.get(), &OnPendingDue, gst_object_ref(transform), gst_object_unref);
 }
 
 GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {

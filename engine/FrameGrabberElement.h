@@ -23,10 +23,10 @@ struct FrameGrabberSettings {
     // The frame's time on the clock: while playing, each frame is lent when it is about to be shown.
     bool playing = false;
     bool flushing = false;
-    GstClockID waiting = nullptr;     // the wait for the frame now held, unscheduled by a pause or a flush
-    BufferPtr pending;                // the first frame of a start, lent once the graph plays
-    GstClockID pendingDue = nullptr;  // its time on the clock, when it is lent from the clock's thread
-    std::mutex lending;               // one frame at a time to the receiver, in order, whichever thread lends
+    GstClockID waiting = nullptr;  // the wait under way (its waiter owns it), unscheduled by a pause or a flush
+    BufferPtr pending;             // the first frame of a start, lent once the graph plays
+    ClockIdPtr pendingDue;         // its time on the clock, when it is lent from the clock's thread
+    std::mutex lending;            // one frame at a time to the receiver, in order, whichever thread lends
 };
 
 // Registers the element's factory in this process once; later calls do nothing.
