@@ -5,6 +5,7 @@
 
 #include "bench/BaselineRatio.h"
 #include "bench/baseline/NearestPictureScaler.h"
+#include "bench/baseline/WholeFrameScaler.h"
 #include "platform/PictureScaler.h"
 
 namespace {
@@ -26,7 +27,25 @@ void ScaleMirrorFrame(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(filtered.Render(*frame, window, window).constBits()); });
 }
 
+// The same frames through today's paint (widened in bands of what each band of the picture reads, so that the
+// widened rows are still in the cache when the scaler reads them) against widening the whole frame first.
+void ScaleMirrorFrameInBands(benchmark::State& state) {
+    const auto frame = Frame(int(state.range(0)), int(state.range(1)));
+    const QRect window(0, 0, int(state.range(2)), int(state.range(3)));
+    bench::WholeFrameScaler whole;
+    platform::PictureScaler banded;
+    bench::RunAgainstBaseline(
+        state, [&] { benchmark::DoNotOptimize(whole.Render(*frame, window.size()).constBits()); },
+        [&] { benchmark::DoNotOptimize(banded.Render(*frame, window, window).constBits()); });
+}
+
 }  // namespace
+
+BENCHMARK(ScaleMirrorFrameInBands)
+    ->Args({1920, 1080, 1280, 1024})
+    ->Args({1280, 720, 1280, 1024})
+    ->Args({3840, 2160, 1280, 1024})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ScaleMirrorFrame)
     ->Args({1920, 1080, 1280, 1024})

@@ -4,7 +4,8 @@
 #include <libyuv/scale_argb.h>
 
 #include <algorithm>
-#include <thread>
+
+#include "pixels/RowWorkers.h"
 
 namespace engine {
 
@@ -44,15 +45,13 @@ void BgrWidenScale::RunRows(const PixelPlane& source, const PixelTarget& target,
 
 void BgrWidenScale::Run(const PixelPlane& source, const PixelTarget& target) {
     if (source.width <= 0 || source.rows <= 0 || target.width <= 0 || target.rows <= 0) return;
-    const std::int64_t pixels = std::int64_t(target.width) * target.rows;
-    const unsigned threads = unsigned(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, threads_));
+    const std::int64_t area = std::int64_t(target.width) * target.rows;
+    const unsigned threads = unsigned(std::clamp<std::int64_t>(area / kPixelsPerThread, 1, threads_));
     scratch_.resize(threads);
     if (threads == 1) return RunRows(source, target, 0, target.rows, scratch_[0]);
-    std::vector<std::jthread> helpers;
     const auto share = [&](unsigned index) { return int(std::int64_t(target.rows) * index / threads); };
-    for (unsigned index = 1; index < threads; ++index)
-        helpers.emplace_back([&, index] { RunRows(source, target, share(index), share(index + 1), scratch_[index]); });
-    RunRows(source, target, 0, share(1), scratch_[0]);
+    pixels::RowBands(threads).Run(
+        [&](unsigned index) { RunRows(source, target, share(index), share(index + 1), scratch_[index]); });
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// One frame of packed 24-bit BGR to 32-bit BGRx at any size, by libyuv, its rows split over a few threads.
+// One frame of packed 24-bit BGR to 32-bit BGRx at any size, by libyuv, its rows split over the process's row workers.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ private:
                         std::vector<std::uint8_t>& scratch);
 
     unsigned threads_;
-    std::vector<std::vector<std::uint8_t>> scratch_;  // one per thread, kept from frame to frame
+    std::vector<std::vector<std::uint8_t>> scratch_;  // one per band, kept from frame to frame
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Run, pause and stop. Stopped = paused with every branch entry blocked, so no data flows.
 #include "engine/EngineGraph.h"
+#include "engine/PlayStart.h"
 
 namespace engine {
 
@@ -39,6 +40,10 @@ HResult EngineGraph::LetStreamsFlow(GstState target, GraphState logical) {
         state_ = logical;
         return result::Ok;
     }
+    if (target == GST_STATE_PLAYING)
+        PrepareToPlay(pipeline_.get());
+    else
+        PrepareToPause(pipeline_.get());
     UnblockBranches();
     const HResult answer = ChangeState(target);
     if (Succeeded(answer)) state_ = logical;

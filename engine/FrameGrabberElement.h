@@ -21,6 +21,13 @@ struct FrameGrabberSettings {
     GstVideoInfo info{};
     // What the callback is told of each frame; null until the input has a format.
     std::shared_ptr<const MediaTypeRecord> type;
+    // The frame's time on the clock: while playing, each frame is lent when it is about to be shown.
+    bool playing = false;
+    bool flushing = false;
+    GstClockID waiting = nullptr;  // the wait under way (its waiter owns it), unscheduled by a pause or a flush
+    BufferPtr pending;             // the first frame of a start, lent once the graph plays
+    ClockIdPtr pendingDue;         // its time on the clock, when it is lent from the clock's thread
+    std::mutex lending;            // one frame at a time to the receiver, in order, whichever thread lends
 };
 
 // The media type of frames laid out as info says.

@@ -51,6 +51,11 @@ struct GErrorFree {
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
 };
+struct GstClockIdUnref {
+    void operator()(GstClockID id) const {
+        if (id) gst_clock_id_unref(id);
+    }
+};
 
 template <typename T>
 using GstObjectPtr = std::unique_ptr<T, GstObjectUnref>;
@@ -66,6 +71,7 @@ using EventPtr = std::unique_ptr<GstEvent, GstEventUnref>;
 using StructurePtr = std::unique_ptr<GstStructure, GstStructureFree>;
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
+using ClockIdPtr = std::unique_ptr<void, GstClockIdUnref>;  // a GstClockID
 
 // Takes ownership of a newly made (floating) object. A full reference someone handed over goes
 // straight into a GstObjectPtr instead: sinking it would add a reference.

@@ -1,9 +1,10 @@
-// The cores this process may run on: fewer than the machine's when it is pinned to some of them.
+// The cores this process may run on, for the engine's threads (decoders, converters): the pixel library's count.
 #pragma once
+
+#include "pixels/UsableCores.h"
 
 namespace engine {
 
-// At least 1.
-unsigned UsableCores();
+using pixels::UsableCores;
 
 }  // namespace engine

@@ -3,10 +3,10 @@
 // general unpack and pack, and 12.9 ms to bring 10-bit 4:2:0 down to 8 bits; libyuv's SIMD rows take about 1 ms.
 #include "engine/YuvToBgrElement.h"
 
-#include "engine/RowBandWorkers.h"
 #include "engine/UsableCores.h"
 #include "engine/YuvMatrices.h"
 #include "engine/YuvToBgrRows.h"
+#include "pixels/RowWorkers.h"
 
 #include <gst/video/gstvideofilter.h>
 
@@ -20,7 +20,7 @@ namespace {
 struct BivoraYuvToBgr {
     GstVideoFilter parent;
     const libyuv::YuvConstants* matrix;
-    engine::RowBandWorkers* workers;
+    pixels::RowBands* workers;
     std::vector<std::uint8_t>* scratch;  // each band's own stretch of it
     std::size_t scratchPerBand;
 };
@@ -87,7 +87,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps* inCaps, GstVideoInfo* in, GstC
     const unsigned bands = std::clamp(std::min(engine::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
     if (!self->workers || self->workers->Bands() != bands) {
         delete self->workers;
-        self->workers = new engine::RowBandWorkers(bands);
+        self->workers = new pixels::RowBands(bands);
     }
     self->scratchPerBand = engine::RowScratchBytes(GST_VIDEO_INFO_FORMAT(in), GST_VIDEO_INFO_WIDTH(in));
     self->scratch->assign(self->scratchPerBand * bands, 0);

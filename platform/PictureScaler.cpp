@@ -9,7 +9,10 @@ namespace platform {
 
 namespace {
 
-constexpr int kBandRows = 32;
+// Output rows per band. Each band widens a margin of source rows again and sets the scaler up again: at 32 a
+// 1080p frame into 1280x1024 took 2.5 ms, at 128 2.1 (the whole frame widened first 3.5), with the band's widened
+// rows (about 1 MB) still in the cache; at 256 it grew again (bench_mirror --benchmark_filter=InBands).
+constexpr int kBandRows = 128;
 
 // A pointer moved by bytes, which may lie outside the block: libyuv adds the clip's offset back.
 template <typename Byte>

@@ -8,6 +8,7 @@ import sys
 import tempfile
 import time
 
+import sound
 import xscreen
 from e2e_harness import openbox, xserver
 
@@ -55,6 +56,10 @@ class Desktop:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         # openbox loses map requests for a moment after announcing itself: wait until it frames a window.
         openbox.wait_managing(self.openbox, self.folder, self.x)
+        # Sound that the bench can hear: our player plays into it, every peer plays into a silent sink of its own.
+        self.sound = sound.NullSinkServer() if sound.available() else None
+        if not self.sound:
+            log("no PulseAudio (pulseaudio, pulseaudio-utils): the sound is not measured")
 
     def run(self, argv, check=True):
         return subprocess.run(argv, env=self.env, check=check, capture_output=True)
@@ -73,6 +78,8 @@ class Desktop:
 
     def close(self):
         self.x.close()
+        if self.sound:
+            self.sound.close()
         for process in (self.openbox, self.xvfb):
             stop_group(process)
         shutil.rmtree(self.folder, ignore_errors=True)

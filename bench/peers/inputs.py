@@ -6,8 +6,10 @@ of the frame's index, most significant first. The strip spans the whole width, s
 pixels wide in both windows at every size the bench uses, and survive lossy coding.
 """
 
+import array
 import dataclasses
 import hashlib
+import math
 import os
 import subprocess
 import sys
@@ -17,6 +19,10 @@ STRIP_COLUMNS = 14  # two white markers and 12 bits of frame index
 STRIP_SHARE = 10  # the strip is the top 1/STRIP_SHARE of the frame
 # The strip is drawn this small and scaled up with nearest-pixel sampling: sharp column edges at any size.
 _STRIP_COLUMN_PIXELS, _STRIP_ROWS = 4, 4
+# The sound is silence but for a 10 ms beep of 1 kHz at the start of every 30th frame, and a 30 ms one at
+# frame 0 (so that the first beep heard is known for the first even when the start goes wrong): the sound's
+# own frame index, which bench/peers/sound.py hears.
+BEEP_RATE, BEEP_EVERY, BEEP_MS, FIRST_BEEP_MS = 48000, 30, 10, 30
 
 
 @dataclasses.dataclass(frozen=True)
@@ -57,13 +63,20 @@ class Input:
         if self.video == "vp9":
             return (f"vp9enc deadline=1 cpu-used=8 threads=8 row-mt=true target-bitrate=4000000 "
                     f"keyframe-max-dist={key_every}")
+        if self.video == "av1":
+            return (f"av1enc usage-profile=realtime cpu-used=8 threads=8 row-mt=true "
+                    f"target-bitrate=3000 keyframe-max-dist={key_every} ! av1parse")
+        if self.video == "mpeg2":
+            # mjpegtools' encoder: libav's refuses every frame rate in this GStreamer (it reads a time base of 1 ns).
+            return (f"mpeg2enc format=3 constraints=false bitrate=15000 bufsize=1000 max-gop-size={key_every // 2} ! "
+                    "mpegvideoparse")
         raise ValueError(self.video)
 
     def pipeline(self, location):
         """The gst-launch pipeline that makes this input; the strip's frames come in on stdin."""
         w, h, fps = self.width, self.height, self.fps
         strip_w, strip_h = STRIP_COLUMNS * _STRIP_COLUMN_PIXELS, _STRIP_ROWS
-        mux = "webmmux" if self.container == "webm" else "mp4mux"
+        mux = {"webm": "webmmux", "ts": "mpegtsmux"}.get(self.container, "mp4mux")
         text = (
             f"compositor name=c background=black ! video/x-raw,format=I420,width={w},height={h},framerate={fps}/1 ! "
             f"{self.video_encoder()} ! queue ! {mux} name=m ! filesink location={location} "
@@ -75,14 +88,16 @@ class Input:
             f"videoscale method=nearest-neighbour ! video/x-raw,width={w},height={h // STRIP_SHARE} ! "
             "videoconvert ! c.sink_1")
         if self.audio:
-            encoder = "avenc_aac" if self.audio == "aac" else "opusenc"
-            text += (f" audiotestsrc num-buffers={self.seconds * 50} samplesperbuffer=960 ! "
-                     f"audio/x-raw,rate=48000,channels=2 ! audioconvert ! {encoder} ! queue ! m.")
+            encoder = {"aac": "avenc_aac", "mp2": "avenc_mp2 bitrate=192000 ! mpegaudioparse"}.get(self.audio, "opusenc")
+            text += (f" filesrc location={location}.beeps ! "
+                     f"rawaudioparse format=pcm pcm-format=s16le sample-rate={BEEP_RATE} num-channels=1 ! "
+                     f"audioconvert ! audio/x-raw,channels=2 ! {encoder} ! queue ! m.")
         return text
 
     def file_name(self):
         # The recipe is part of the name: change the pipeline or the strip and the cache makes the file again.
-        recipe = self.pipeline("OUT") + repr((STRIP_COLUMNS, STRIP_SHARE, _STRIP_COLUMN_PIXELS, _STRIP_ROWS))
+        recipe = self.pipeline("OUT") + repr((STRIP_COLUMNS, STRIP_SHARE, _STRIP_COLUMN_PIXELS, _STRIP_ROWS,
+                                              BEEP_RATE, BEEP_EVERY, BEEP_MS, FIRST_BEEP_MS))
         return f"{self.name}-{hashlib.sha256(recipe.encode()).hexdigest()[:10]}.{self.container}"
 
 
@@ -94,6 +109,9 @@ INPUTS = {i.name: i for i in (
     Input("1440p30-h265", "1440p30 H.265", "mp4", 2560, 1440, 30, "h265"),
     Input("1080p60-h265-main10", "1080p60 H.265 Main10", "mp4", 1920, 1080, 60, "h265-main10"),
     Input("2160p30-h264", "2160p30 H.264", "mp4", 3840, 2160, 30, "h264"),
+    # Held out: tuned on none of the above.
+    Input("720p30-av1-opus", "720p30 AV1+Opus", "webm", 1280, 720, 30, "av1", "opus"),
+    Input("1080p30-mpeg2-ts", "1080p30 MPEG-2+MP2 in TS", "ts", 1920, 1080, 30, "mpeg2", "mp2"),
 )}
 
 
@@ -102,6 +120,35 @@ def strip_frame(index):
     bits = [True] + [bool(index >> (STRIP_COLUMNS - 3 - i) & 1) for i in range(STRIP_COLUMNS - 2)] + [True]
     row = b"".join((b"\xff" if bit else b"\x00") * _STRIP_COLUMN_PIXELS for bit in bits)
     return row * _STRIP_ROWS
+
+
+def beeps(clip):
+    """The whole sound track, mono s16le at BEEP_RATE."""
+    total = clip.seconds * BEEP_RATE
+    def beep(ms):
+        return array.array("h", (int(26000 * math.sin(2 * math.pi * 1000 * i / BEEP_RATE))
+                                 for i in range(BEEP_RATE * ms // 1000)))
+    track = array.array("h", bytes(2 * total))
+    for frame in range(0, clip.frames, BEEP_EVERY):
+        start = frame * BEEP_RATE // clip.fps
+        sound = beep(FIRST_BEEP_MS if frame == 0 else BEEP_MS)
+        track[start:start + len(sound)] = sound[:total - start]
+    return track.tobytes()
+
+
+def generate(clip, path):
+    """Makes one input at path (its sound track beside it for the while); True when it worked."""
+    if clip.audio:
+        with open(path + ".beeps", "wb") as file:
+            file.write(beeps(clip))
+    try:
+        argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path).split()]
+        feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        feeder.communicate(b"".join(strip_frame(i) for i in range(clip.frames)))
+        return feeder.returncode == 0
+    finally:
+        if clip.audio:
+            os.remove(path + ".beeps")
 
 
 def make(folder, names, log):
@@ -116,11 +163,7 @@ def make(folder, names, log):
         if os.path.exists(path):
             continue
         log("generating", path)
-        argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path + ".part").split()]
-        feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        feeder.stdin.write(b"".join(strip_frame(i) for i in range(clip.frames)))
-        feeder.stdin.close()
-        if feeder.wait() != 0:
+        if not generate(clip, path + ".part"):
             sys.exit(f"could not make {path}")
         os.rename(path + ".part", path)
         os.chmod(path, 0o644)

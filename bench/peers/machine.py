@@ -13,6 +13,7 @@ PACKAGES = [
     "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "gstreamer1.0-x",
     "mpv", "vlc", "vlc-plugin-base", "vlc-plugin-video-output", "vlc-plugin-video-splitter",
     "xvfb", "x11-xserver-utils", "xdotool", "openbox", "util-linux", "passwd", "procps", "imagemagick",
+    "pulseaudio", "pulseaudio-utils",
 ]
 
 

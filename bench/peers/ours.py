@@ -7,6 +7,7 @@ import time
 import desktop as desk
 import inputs
 import players
+import sound
 
 MAIN_TITLE = "BivoraPlayer - monitor principale"
 MIRROR_TITLE = "BivoraPlayer - monitor secondario"
@@ -62,14 +63,19 @@ def play_ours(desktop, binary, clip, path, rate):
         os.remove(trace_path)
     trace = Trace(trace_path)
     # The renderer's end-of-play line reads counters the sink keeps anyway: it costs nothing during the play.
-    play = players.Play(desktop, [binary], clip, players.pictures_of("bivora", clip), rate,
-                        {"BIVORA_TEST_TRACE": trace_path, "BIVORA_TEST_RENDER_STATS": "1"})
+    env = {"BIVORA_TEST_TRACE": trace_path, "BIVORA_TEST_RENDER_STATS": "1"}
+    if desktop.sound:
+        env.update(desktop.sound.env())
+    play = players.Play(desktop, [binary], clip, players.pictures_of("bivora", clip), rate, env)
+    beeps = sound.BeepRecorder(desktop.sound) if desktop.sound and clip.audio else None
     x = desktop.x
     result = {"player": "bivora", "input": clip.name}
     try:
         main, mirror = desk.wait(lambda: (x.find(MAIN_TITLE) or [None])[0] and (x.find(MIRROR_TITLE) or [None])[0]
                                  and (x.find(MAIN_TITLE)[0], x.find(MIRROR_TITLE)[0]), 20, "the windows never showed")
         result["launch_s"] = time.monotonic() - play.started
+        if beeps:
+            beeps.start()
         play.keeper.adopt([main, mirror])
         play.keeper.keep()
         if not desk.wait(play.keeper.in_place, 3):
@@ -97,6 +103,13 @@ def play_ours(desktop, binary, clip, path, rate):
         result["error"] = str(error)
     finally:
         result["quit_cleanly"] = play.finish(10)
+        if beeps:
+            beeps.stop()
+            result["sound"] = sound.offsets(beeps.beeps(clip.fps), play.counter.first_seen, clip.fps)
+            main = play.counter.first_seen["main"]
+            if 0 in main:
+                # When the first frames came, from the first: a start that runs ahead and then stops shows here.
+                result["start_frames_ms"] = [round(1000 * (main[i] - main[0])) for i in sorted(main)[:12]]
     play.figures(result)
     counts = re.findall(r"video renderer: rendered (\d+) dropped (\d+)", play.text())
     if counts:

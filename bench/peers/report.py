@@ -7,6 +7,7 @@ import inputs
 
 REFERENCE = "vlc-clone"  # the best two-window peer: the goals are ratios against it
 CPU_GOAL, RSS_GOAL, SHOWN_GOAL, LAG_SHARE_GOAL = 0.9, 1.0, 99.5, 99.0
+SOUND_LATE_GOAL, SOUND_EARLY_GOAL = 40.0, -60.0  # ms the sound may come after / before its frame
 NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
 ALL_SHOWN_EXCEPT = {"2160p30-h264"}  # there the goal is VLC's clone's count, not every frame
 WINDOWS = ("main", "mirror")
@@ -44,6 +45,13 @@ def summarise(results, input_name, player):
     row["misreads"] = sum(r.get("misreads", 0) for r in good)
     for key in ("sink_rendered", "sink_dropped"):
         row[key] = median([r.get(key) for r in good])
+    for window in WINDOWS:
+        plays = [r["sound"][window] for r in good if window in (r.get("sound") or {})]
+        row[f"sound_{window}"] = {
+            "first_ms": [p["first_ms"] for p in plays],
+            "steady_ms": [p["steady_ms"] for p in plays],
+            "worst_ms": [p["worst_ms"] for p in plays],
+        } if plays else None
     return row
 
 
@@ -110,6 +118,28 @@ def details(rows, inputs_order, players):
     return "\n".join(lines)
 
 
+def sound_text(figures):
+    """One window's sound against picture over the runs, in ms: the first beep's offset, the steady one, the worst."""
+    if not figures:
+        return "-"
+    def each(key):
+        return "/".join("n/a" if v is None else f"{v:+.0f}" for v in figures[key])
+    return f"first {each('first_ms')}, steady {each('steady_ms')}, worst {each('worst_ms')}"
+
+
+def sound_section(rows, inputs_order):
+    lines = ["Each beep's sound less its frame's first showing, ms (after the picture positive), one figure per run.",
+             "", "| input | main window | mirror window |", "|---|---|---|"]
+    found = False
+    for input_name in inputs_order:
+        ours = rows.get((input_name, "bivora"))
+        if not ours or not any(ours.get(f"sound_{w}") for w in WINDOWS):
+            continue
+        found = True
+        lines.append(f"| {input_name} | " + " | ".join(sound_text(ours[f"sound_{w}"]) for w in WINDOWS) + " |")
+    return "\n".join(lines) if found else None
+
+
 def goals(rows, input_name):
     """Whether each goal holds on one input, as (text, machine-readable record)."""
     ours, peer = rows.get((input_name, "bivora")), rows.get((input_name, REFERENCE))
@@ -139,6 +169,13 @@ def goals(rows, input_name):
             percent = shown_percent(ours, window)
             holds = None if percent is None else percent >= SHOWN_GOAL
             verdict(f"shown_{window}", holds, f"shown {window} {fmt(percent, 1)} % (>= {SHOWN_GOAL} %)")
+    for window in WINDOWS:
+        figures = ours.get(f"sound_{window}")
+        if figures:
+            worst = [v for v in figures["worst_ms"] if v is not None]
+            holds = bool(worst) and all(SOUND_EARLY_GOAL <= v <= SOUND_LATE_GOAL for v in worst)
+            verdict(f"sound_{window}", holds, f"sound against {window}, every beep within {SOUND_LATE_GOAL:+.0f}/"
+                    f"{SOUND_EARLY_GOAL:+.0f} ms (worst {', '.join(f'{v:+.0f}' for v in worst)})")
     share = lag_share(ours)
     verdict("mirror_lag", None if share is None else share >= LAG_SHARE_GOAL,
             f"mirror within 1 frame of main in {fmt(share, 1)} % of reads (>= {LAG_SHARE_GOAL} %)")
@@ -186,6 +223,9 @@ def render(results, inputs_order, players, environment):
     goal_lines, goal_records = zip(*(goals(rows, i) for i in inputs_order)) if "bivora" in players else ((), ())
     text = ["## Per second of video, medians", "", table(rows, inputs_order, players), "",
             "## How each play was seen", "", details(rows, inputs_order, players), ""]
+    sounds = sound_section(rows, inputs_order) if "bivora" in players else None
+    if sounds:
+        text += ["## Sound against picture (ours)", "", sounds, ""]
     if goal_lines:
         text += ["## Goals", "", *goal_lines, "", "## What a user of our player waits for", "", user_figures(results),
                  ""]

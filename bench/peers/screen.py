@@ -80,6 +80,7 @@ class FrameCounter(threading.Thread):
             self._reads.append((xscreen.ShmRows(display, left, row, right - left, 1), left, names))
         self.seen = {name: set() for name in pictures}
         self.first = {}
+        self.first_seen = {name: {} for name in pictures}  # name -> index -> the first read that saw it
         self.out_of_range = 0
         self.pairs = []  # (main, mirror) indices of one read
         self.reads = 0
@@ -124,6 +125,7 @@ class FrameCounter(threading.Thread):
                     continue
                 found[name] = index
                 self.seen[name].add(index)
+                self.first_seen[name].setdefault(index, now)
                 self.first.setdefault(name, now)
         if "main" in found and "mirror" in found:
             self.pairs.append((found["main"], found["mirror"]))

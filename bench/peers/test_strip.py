@@ -2,6 +2,7 @@
 """The frame-index strip end to end: made by the inputs' own recipe, coded, decoded, scaled to each window's
 picture as the players show it, and read back by the screen reader; and what the reader must refuse."""
 
+import array
 import dataclasses
 import os
 import subprocess
@@ -12,6 +13,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import inputs  # noqa: E402
 import screen  # noqa: E402
+import sound  # noqa: E402
 
 
 def decoded_frames(path, width, height):
@@ -41,16 +43,51 @@ class StripThroughCodecs(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for clip in cases:
                 path = os.path.join(folder, clip.file_name())
-                feeder = subprocess.Popen(["gst-launch-1.0", "-q", "-e", *clip.pipeline(path).split()],
-                                          stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-                feeder.communicate(b"".join(inputs.strip_frame(i) for i in range(clip.frames)))
-                self.assertEqual(feeder.returncode, 0)
+                self.assertTrue(inputs.generate(clip, path))
                 for width, height in self.SIZES:
                     with self.subTest(clip=clip.name, size=f"{width}x{height}"):
                         frames = decoded_frames(path, width, height)
                         self.assertEqual(len(frames), clip.frames)
                         read = [screen.read_strip(strip_row(f, width, height)) for f in frames]
                         self.assertEqual(read, list(range(clip.frames)))
+
+
+def decoded_beeps(path):
+    """(start, length) in seconds of every beep in the file's decoded sound, as the bench's recorder finds them."""
+    raw = subprocess.run(["gst-launch-1.0", "-q", "filesrc", f"location={path}", "!", "decodebin", "!",
+                          "audioconvert", "!", "audioresample", "!",
+                          f"audio/x-raw,format=S16LE,channels=1,rate={sound.RATE}", "!", "fdsink", "fd=1"],
+                         check=True, capture_output=True).stdout
+    samples = array.array("h", raw)
+    found, quiet_since = [], -sound.QUIET * sound.RATE
+    for i, value in enumerate(samples):
+        if abs(value) > sound.LEVEL:
+            if i - quiet_since >= sound.QUIET * sound.RATE:
+                found.append([i, i])
+            found[-1][1] = i
+            quiet_since = i + 1
+    return [(start / sound.RATE, (end - start) / sound.RATE) for start, end in found]
+
+
+class SoundTrack(unittest.TestCase):
+    def test_a_beep_at_every_thirtieth_frame_the_first_one_longer(self):
+        cases = [dataclasses.replace(inputs.INPUTS["1080p30-h264-aac"], seconds=3),
+                 dataclasses.replace(inputs.INPUTS["720p60-vp9-opus"], seconds=2)]
+        with tempfile.TemporaryDirectory() as folder:
+            for clip in cases:
+                with self.subTest(clip=clip.name):
+                    path = os.path.join(folder, clip.file_name())
+                    self.assertTrue(inputs.generate(clip, path))
+                    beeps = decoded_beeps(path)
+                    expected = [k * inputs.BEEP_EVERY / clip.fps for k in range(clip.frames // inputs.BEEP_EVERY)]
+                    self.assertEqual(len(beeps), len(expected))
+                    for (start, length), due in zip(beeps, expected):
+                        # AAC's encoder delay moves its sound up to one 1024-sample frame later.
+                        self.assertAlmostEqual(start, due, delta=0.025)
+                    lengths = [length for _, length in beeps]
+                    self.assertAlmostEqual(lengths[0], inputs.FIRST_BEEP_MS / 1000, delta=0.003)
+                    for length in lengths[1:]:
+                        self.assertAlmostEqual(length, inputs.BEEP_MS / 1000, delta=0.003)
 
 
 class StripRefusals(unittest.TestCase):

@@ -175,4 +175,37 @@ TEST(FrameGrabber, InAnEngineGraphFramesPassOnlyOnceItRuns) {
     EXPECT_TRUE(mirror_test::Near(seen.firstPixel, colour));
 }
 
+// Playing, a frame reaches the mirror when the renderer is about to show it, not one frame ahead of it (nor,
+// the first, as soon as it is decoded): no frame is lent earlier than its running time less a short lead.
+TEST(FrameGrabber, InAPlayingGraphEachFrameIsLentAtItsTime) {
+    const std::string clip = mirror_test::SolidClip("red", {0xE0, 0x30, 0x30});
+    auto graph = engine::EngineGraph::Create();
+    auto grabber = engine::FrameGrabber::Make();
+    ASSERT_TRUE(grabber);
+    std::mutex mutex;
+    std::vector<double> earliness;  // seconds each frame was lent before its time on the graph's clock
+    GstElement* pipeline = graph->get();
+    grabber->SetBufferCallback([&](double start, const std::uint8_t*, long, const engine::MediaTypeRecord&) {
+        engine::ClockPtr clock(gst_pipeline_get_clock(GST_PIPELINE(pipeline)));
+        const GstClockTime now = gst_clock_get_time(clock.get());
+        const double running = double(GST_CLOCK_DIFF(gst_element_get_base_time(pipeline), now)) / GST_SECOND;
+        std::lock_guard hold(mutex);
+        earliness.push_back(start - running);
+    });
+    graph->AddFilter(grabber->AsFilter(), "SampleGrabber");
+    ASSERT_EQ(graph->RenderFile(clip), 0);
+    ASSERT_TRUE(engine::Succeeded(graph->Run()));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto lent = [&] {
+        std::lock_guard hold(mutex);
+        return earliness.size();
+    };
+    while (lent() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    std::lock_guard hold(mutex);
+    ASSERT_EQ(earliness.size(), 10u);
+    // The tap lends 10 ms ahead, for the main window's own steps; a frame period is 40 ms. Later is no fault.
+    for (std::size_t frame = 0; frame < earliness.size(); ++frame)
+        EXPECT_LT(earliness[frame], 0.015) << "frame " << frame;
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QPixmap>
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
+
+#include <random>
 
 #include "platform/PictureScaler.h"
 #include "platform/PictureView.h"
@@ -122,6 +126,41 @@ TEST(PictureScaler, AViewShowsEachNewFrameOfTheSameSize) {
         // libyuv's bilinear weights sum to 127/128: a full channel comes out up to 2 levels lower.
         for (const QPoint corner : {QPoint(0, 0), QPoint(39, 29)})
             ExpectNear(image, corner.x(), corner.y(), qRed(colour), qGreen(colour), "new frame", qBlue(colour));
+    }
+}
+
+// Widened in bands, each band reading only the rows it needs, the picture is the one the whole frame widened and
+// then scaled in one go gives, within one level, growing and shrinking, on noise (every rounding shows).
+TEST(PictureScaler, BandsGiveTheWholeFramesPicture) {
+    struct Case {
+        int width, rows, targetWidth, targetRows;
+    };
+    std::mt19937 noise(7);
+    for (const Case& c : {Case{1920, 1080, 1280, 1024}, Case{1280, 720, 1920, 1080}, Case{641, 363, 300, 700}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.rows << " to " << c.targetWidth << "x" << c.targetRows);
+        const std::size_t stride = platform::Bitmap::RowLength(c.width, 24);
+        std::vector<std::uint8_t> bytes(stride * std::size_t(c.rows));
+        for (auto& byte : bytes) byte = std::uint8_t(noise());
+        const auto bitmap = platform::Bitmap::CreateFrom(c.width, -c.rows, 24, 1, bytes.data(), bytes.size());
+        std::vector<std::uint8_t> wide(std::size_t(c.width) * 4 * std::size_t(c.rows));
+        libyuv::RGB24ToARGB(bytes.data(), int(stride), wide.data(), c.width * 4, c.width, c.rows);
+        QImage whole(c.targetWidth, c.targetRows, QImage::Format_RGB32);
+        const bool shrinks = c.targetWidth < c.width || c.targetRows < c.rows;
+        libyuv::ARGBScale(wide.data(), c.width * 4, c.width, c.rows, whole.bits(), int(whole.bytesPerLine()),
+                          c.targetWidth, c.targetRows, shrinks ? libyuv::kFilterBox : libyuv::kFilterBilinear);
+        platform::PictureScaler scaler;
+        const QRect area(0, 0, c.targetWidth, c.targetRows);
+        const QImage& banded = scaler.Render(*bitmap, area, area);
+        ASSERT_EQ(banded.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < c.targetRows; ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(banded.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+            for (int x = 0; x < c.targetWidth; ++x)
+                worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                  std::abs(qBlue(a[x]) - qBlue(b[x]))});
+        }
+        EXPECT_LE(worst, 1);
     }
 }
 

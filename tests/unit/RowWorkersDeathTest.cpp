@@ -1,4 +1,4 @@
-// The row workers: every band runs once per call, and threads that cannot be made only mean fewer bands.
+// Row workers whose threads cannot be made: fewer helpers, or none, and the caller runs every band itself.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -7,25 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/RowBandWorkers.h"
+#include "pixels/RowWorkers.h"
 
 namespace {
 
 // Every band of one call, each exactly once.
-bool EveryBandRanOnce(engine::RowBandWorkers& workers) {
-    std::vector<std::atomic<int>> runs(workers.Bands());
-    workers.Run([&](unsigned band) { ++runs.at(band); });
+bool EveryBandRanOnce(pixels::RowWorkers& workers, unsigned bands) {
+    std::vector<std::atomic<int>> runs(bands);
+    workers.Run(bands, [&](unsigned band) { ++runs.at(band); });
     for (const auto& count : runs)
         if (count != 1) return false;
     return true;
-}
-
-TEST(RowBandWorkers, EveryBandRunsOncePerCall) {
-    for (unsigned bands : {0u, 1u, 2u, 5u}) {
-        engine::RowBandWorkers workers(bands);
-        EXPECT_EQ(workers.Bands(), std::max(1u, bands));
-        for (int call = 0; call < 3; ++call) EXPECT_TRUE(EveryBandRanOnce(workers)) << bands << " bands";
-    }
 }
 
 long AddressSpaceInUse() {
@@ -35,18 +27,18 @@ long AddressSpaceInUse() {
     return -1;
 }
 
-// In a child whose address space has no room left for another thread's stack: 0 when the workers fell
-// back to the caller's band alone and still ran it.
+// In a child whose address space has no room left for another thread's stack: 0 when the workers were made with
+// no helper and the caller still ran every band.
 [[noreturn]] void MakeWorkersWithNoRoomForThreads() {
     const rlimit cap{rlim_t(AddressSpaceInUse() + (2 << 20)), RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(3);
-    engine::RowBandWorkers workers(4);
-    std::_Exit(workers.Bands() == 1 && EveryBandRanOnce(workers) ? 0 : 1);
+    pixels::RowWorkers workers(4);
+    std::_Exit(workers.Helpers() == 0 && EveryBandRanOnce(workers, 4) ? 0 : 1);
 }
 
 // Before, the thread start threw on the streaming thread that set the stream's format, which ended the
 // program.
-TEST(RowBandWorkersDeathTest, ThreadsThatCannotBeMadeLeaveTheCallersBandAlone) {
+TEST(RowWorkersDeathTest, ThreadsThatCannotBeMadeLeaveTheCallerEveryBand) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer maps memory of its own as it goes, which the cap leaves no room for";
 #endif

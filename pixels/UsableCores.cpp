@@ -1,11 +1,11 @@
-#include "engine/UsableCores.h"
+#include "pixels/UsableCores.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
 
-namespace engine {
+namespace pixels {
 
 unsigned UsableCores() {
     // The affinity mask, not the machine's count (which std::thread and GLib give): threads beyond the cores
@@ -17,4 +17,4 @@ unsigned UsableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-}  // namespace engine
+}  // namespace pixels
