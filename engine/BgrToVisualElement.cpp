@@ -6,7 +6,7 @@
 
 #include <gst/video/gstvideofilter.h>
 
-#include "engine/BgrWidenScale.h"
+#include "pixels/BgrWidenScale.h"
 #include "engine/GstPtr.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ struct LastFrame {
 struct BivoraBgrToVisual {
     GstVideoFilter parent;
     unsigned threads;
-    std::unique_ptr<engine::BgrWidenScale>* scaler;  // made at the first frame, for the threads then set
+    std::unique_ptr<pixels::BgrWidenScale>* scaler;  // made at the first frame, for the threads then set
     LastFrame* last;
 };
 
@@ -83,7 +83,7 @@ GstCaps* FixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* 
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
     auto* self = Self(filter);
-    if (!*self->scaler) *self->scaler = std::make_unique<engine::BgrWidenScale>(self->threads);
+    if (!*self->scaler) *self->scaler = std::make_unique<pixels::BgrWidenScale>(self->threads);
     (*self->scaler)
         ->Run({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(in, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(in, 0),
                GST_VIDEO_FRAME_WIDTH(in), GST_VIDEO_FRAME_HEIGHT(in)},
@@ -153,7 +153,7 @@ static void bivora_bgr_to_visual_class_init(BivoraBgrToVisualClass* klass) {
 
 static void bivora_bgr_to_visual_init(BivoraBgrToVisual* self) {
     self->threads = 1;
-    self->scaler = new std::unique_ptr<engine::BgrWidenScale>();
+    self->scaler = new std::unique_ptr<pixels::BgrWidenScale>();
     self->last = new LastFrame();
 }
 
@@ -180,7 +180,7 @@ bool RenderLastFrameAgain(GstElement* element, int width, int height, GstBuffer*
         MappedVideoFrame in(self->last->info, self->last->buffer.get());
         GstVideoFrame out;
         if (!in.IsMapped() || !gst_video_frame_map(&out, &outInfo, output.get(), GST_MAP_WRITE)) return false;
-        BgrWidenScale(self->threads)
+        pixels::BgrWidenScale(self->threads)
             .Run({in.Plane(), in.Stride(), GST_VIDEO_INFO_WIDTH(&self->last->info),
                   GST_VIDEO_INFO_HEIGHT(&self->last->info)},
                  {static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)),

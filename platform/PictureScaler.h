@@ -25,7 +25,7 @@ public:
 
 private:
     QImage image_;
-    std::vector<std::uint8_t> wide_;  // the whole bitmap at 32 bits, the scaler's input
+    std::vector<std::uint8_t> wide_;  // the source rows a band reads, at 32 bits
 };
 
 }  // namespace platform
