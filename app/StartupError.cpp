@@ -7,7 +7,7 @@
 #include <source_location>
 #include <typeinfo>
 
-#include "engine/EngineError.h"
+#include "engine/results/EngineError.h"
 #include "platform/Exception.h"
 
 namespace {

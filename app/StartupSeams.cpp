@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/OverlayStageInsertion.h"
+#include "engine/graph/OverlayStageInsertion.h"
 
 namespace {
 

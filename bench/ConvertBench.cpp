@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/GstPtr.h"
-#include "engine/UsableCores.h"
-#include "engine/YuvToBgrElement.h"
+#include "pixels/UsableCores.h"
+#include "engine/elements/YuvToBgrElement.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ enum class Path { Ours, Baseline };
 
 // As the engine sets videoconvert up in front of the tap.
 std::string VideoconvertStep() {
-    return "videoconvert n-threads=" + std::to_string(std::min(engine::UsableCores(), kMaxConverterThreads));
+    return "videoconvert n-threads=" + std::to_string(std::min(pixels::UsableCores(), kMaxConverterThreads));
 }
 
 std::string Conversion(Path path, const char* format) {
@@ -131,7 +131,7 @@ public:
     void PrintRatios() const {
         // The captures' names as clang-format spaces them ("ours / I420"); the rest of the name is the case.
         const std::string ours = "Convert/ours", baseline = "Convert/videoconvert";
-        std::printf("\nours / videoconvert per frame, %u usable cores:   wall   CPU\n", engine::UsableCores());
+        std::printf("\nours / videoconvert per frame, %u usable cores:   wall   CPU\n", pixels::UsableCores());
         for (const auto& [name, time] : times_) {
             if (name.rfind(ours, 0) != 0) continue;
             const std::string caseName = name.substr(ours.size());

@@ -10,7 +10,7 @@
 
 #include "bench/BaselineRatio.h"
 #include "bench/baseline/LegacyWidenElement.h"
-#include "engine/BgrToVisualElement.h"
+#include "engine/elements/BgrToVisualElement.h"
 #include "engine/GstPtr.h"
 
 namespace {

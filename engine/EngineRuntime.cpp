@@ -1,8 +1,8 @@
 #include "engine/EngineRuntime.h"
 
-#include "engine/EngineError.h"
-#include "engine/InnerErrorWatch.h"
-#include "engine/UnwantedDecoders.h"
+#include "engine/results/EngineError.h"
+#include "engine/events/InnerErrorWatch.h"
+#include "engine/decoding/UnwantedDecoders.h"
 
 #include <gst/gst.h>
 

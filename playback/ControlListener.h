@@ -1,7 +1,7 @@
 // What the media graph tells a component that follows renders, transport steps and engine events.
 #pragma once
 
-#include "engine/EngineEvent.h"
+#include "engine/events/EngineEvent.h"
 
 namespace playback {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineGraph.h"
-#include "engine/Filter.h"
+#include "engine/graph/EngineGraph.h"
+#include "engine/graph/Filter.h"
 #include "platform/Component.h"
 #include "playback/ControlListener.h"
 #include "playback/FilterProvider.h"

@@ -1,7 +1,7 @@
 // The clear, render-file, run, pause and stop operations of the media graph.
 #include "playback/FilterGraph.h"
 
-#include "engine/EngineError.h"
+#include "engine/results/EngineError.h"
 #include "playback/GraphTrace.h"
 
 namespace playback {

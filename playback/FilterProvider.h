@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Filter.h"
+#include "engine/graph/Filter.h"
 
 namespace playback {
 

@@ -1,6 +1,6 @@
 #include "playback/OpenSequence.h"
 
-#include "engine/ResultCodes.h"
+#include "engine/results/ResultCodes.h"
 #include "platform/Dialogs.h"
 #include "playback/FilterGraph.h"
 

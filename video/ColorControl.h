@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "engine/ColorBalance.h"
+#include "engine/elements/ColorBalance.h"
 #include "platform/Layout.h"
 
 namespace video {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <optional>
 
-#include "engine/FrameGrabber.h"
+#include "engine/elements/FrameGrabber.h"
 #include "engine/MediaTypeRecord.h"
 #include "engine/TestSeams.h"
 #include "platform/Component.h"

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <map>
 
-#include "engine/VideoSinkChoice.h"
+#include "engine/graph/VideoSinkChoice.h"
 #include "platform/LayoutBinder.h"
 #include "platform/NativeChild.h"
 #include "platform/PropertyValues.h"

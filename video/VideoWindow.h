@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/OverlayStage.h"
+#include "engine/elements/OverlayStage.h"
 #include "engine/TestSeams.h"
-#include "engine/VideoRenderer.h"
+#include "engine/elements/VideoRenderer.h"
 #include <QRect>
 #include <QSize>
 

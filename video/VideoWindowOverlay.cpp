@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "engine/OverlayStageInsertion.h"
-#include "engine/VideoSinkChoice.h"
+#include "engine/graph/OverlayStageInsertion.h"
+#include "engine/graph/VideoSinkChoice.h"
 #include "platform/NativeChild.h"
 #include "playback/FilterGraph.h"
 #include "video/SurfaceWidget.h"

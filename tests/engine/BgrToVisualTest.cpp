@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/BgrToVisualElement.h"
+#include "engine/elements/BgrToVisualElement.h"
 #include "engine/GstPtr.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "MainContextPump.h"
 
-#include "engine/EngineGraph.h"
+#include "engine/graph/EngineGraph.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The forced mark read from a Matroska file's track list, on files ffmpeg wrote and on every cut of one.
 #include "TestMedia.h"
-#include "engine/MatroskaForcedTracks.h"
+#include "engine/decoding/MatroskaForcedTracks.h"
 
 #include <gtest/gtest.h>
 

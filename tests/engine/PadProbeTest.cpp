@@ -1,5 +1,5 @@
 // A probe comes off its pad exactly when its last owner lets go, also inside a dropped render notice.
-#include "engine/EngineMailbox.h"
+#include "engine/events/EngineMailbox.h"
 #include "engine/PadProbe.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GstPtr.h"
-#include "engine/PlayStart.h"
+#include "engine/graph/PlayStart.h"
 
 namespace {
 

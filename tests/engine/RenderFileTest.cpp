@@ -3,9 +3,9 @@
 #include "GraphProbes.h"
 #include "TestMedia.h"
 
-#include "engine/EngineError.h"
+#include "engine/results/EngineError.h"
 #include "engine/GstPtr.h"
-#include "engine/UnwantedDecoders.h"
+#include "engine/decoding/UnwantedDecoders.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The result table and the engine error's message form.
-#include "engine/EngineError.h"
-#include "engine/ResultCodes.h"
+#include "engine/results/EngineError.h"
+#include "engine/results/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

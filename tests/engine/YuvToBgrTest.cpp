@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/GstPtr.h"
-#include "engine/YuvToBgrElement.h"
+#include "engine/elements/YuvToBgrElement.h"
 
 namespace {
 

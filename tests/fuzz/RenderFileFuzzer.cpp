@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/EngineGraph.h"
+#include "engine/graph/EngineGraph.h"
 #include "engine/EngineRuntime.h"
 #include "TestProviders.h"
-#include "engine/ResultCodes.h"
+#include "engine/results/ResultCodes.h"
 #include "StreamingThreadWatch.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "MirrorMedia.h"
-#include "engine/EngineGraph.h"
-#include "engine/FrameGrabber.h"
+#include "engine/graph/EngineGraph.h"
+#include "engine/elements/FrameGrabber.h"
 #include "engine/GstPtr.h"
 
 namespace {

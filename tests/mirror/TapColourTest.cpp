@@ -14,8 +14,8 @@
 
 #include "GraphLookup.h"
 #include "MirrorMedia.h"
-#include "engine/EngineGraph.h"
-#include "engine/FrameGrabber.h"
+#include "engine/graph/EngineGraph.h"
+#include "engine/elements/FrameGrabber.h"
 #include "engine/GstPtr.h"
 
 #include <gst/video/video-color.h>

@@ -8,7 +8,7 @@
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
 #include "ProviderEvents.h"
-#include "engine/EngineEvent.h"
+#include "engine/events/EngineEvent.h"
 #include "playback/OpenSequence.h"
 #include "ModalBoxCloser.h"
 

@@ -7,8 +7,8 @@
 
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
-#include "engine/EngineError.h"
-#include "engine/ResultCodes.h"
+#include "engine/results/EngineError.h"
+#include "engine/results/ResultCodes.h"
 
 namespace playback_test {
 namespace {

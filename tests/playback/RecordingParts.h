@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Filter.h"
+#include "engine/graph/Filter.h"
 #include "playback/ControlListener.h"
 #include "playback/FilterGraph.h"
 #include "playback/FilterProvider.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/EngineError.h"
-#include "engine/EngineEvent.h"
+#include "engine/results/EngineError.h"
+#include "engine/events/EngineEvent.h"
 
 namespace robustness_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RecordingParts.h"
-#include "engine/ResultCodes.h"
+#include "engine/results/ResultCodes.h"
 
 namespace robustness_test {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/EngineGraph.h"
-#include "engine/Filter.h"
+#include "engine/graph/EngineGraph.h"
+#include "engine/graph/Filter.h"
 
 namespace engine {
 

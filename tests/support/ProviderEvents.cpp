@@ -1,7 +1,7 @@
 // Lets a test's element put an engine event of its own on the graph's queue (from any thread).
 #include "ProviderEvents.h"
 
-#include "engine/ProviderEventMessage.h"
+#include "engine/events/ProviderEventMessage.h"
 
 namespace engine {
 

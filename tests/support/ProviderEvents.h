@@ -3,7 +3,7 @@
 
 #include <gst/gst.h>
 
-#include "engine/EngineEvent.h"
+#include "engine/events/EngineEvent.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "TestProviders.h"
 
-#include "engine/EngineError.h"
+#include "engine/results/EngineError.h"
 
 namespace engine {
 

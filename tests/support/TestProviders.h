@@ -1,7 +1,7 @@
 // Stand-in provider filters for the tests: a BGR pass-through and a video sink.
 #pragma once
 
-#include "engine/Filter.h"
+#include "engine/graph/Filter.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-#include "engine/ColorBalance.h"
-#include "engine/Filter.h"
+#include "engine/elements/ColorBalance.h"
+#include "engine/graph/Filter.h"
 #include "video/ColorControl.h"
 
 #include <gtest/gtest.h>

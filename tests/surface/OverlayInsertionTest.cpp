@@ -1,8 +1,8 @@
 #include "GraphLookup.h"
 #include "SurfaceMedia.h"
 
-#include "engine/EngineGraph.h"
-#include "engine/OverlayStageInsertion.h"
+#include "engine/graph/EngineGraph.h"
+#include "engine/graph/OverlayStageInsertion.h"
 #include "TestProviders.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/VideoRenderer.h"
-#include "engine/VideoSinkChoice.h"
+#include "engine/elements/VideoRenderer.h"
+#include "engine/graph/VideoSinkChoice.h"
 
 #include <gtest/gtest.h>
 
