@@ -1,8 +1,9 @@
 # Precompiled headers for the heavy third-party headers: Qt Widgets, GStreamer and GoogleTest make up
-# most of each translation unit's compile time. Only the tests and benchmarks use them: GCC's debug
-# information from a precompiled header depends on the build folder's path (two folders gave different
-# location lists, so different build IDs and packages), and the program's own tree builds about as
-# fast without them (31 s against 34 s on 6 cores, for 138 s of CPU against 95).
+# most of each translation unit's compile time. GCC's debug information from a precompiled header depends on
+# the build folder's path (two folders gave different location lists, so different build IDs and packages), so
+# the program's own code is precompiled only in trees that build the tests, which make no package anyone ships;
+# the run tree and the package builds go without (31 s against 34 s on 6 cores, for 138 s of CPU against 95, but
+# the test command builds the program's code in three trees on two cores).
 set(BIVORA_PCH_QT <QApplication> <QWidget> <QPainter> <QImage> <QString> <QTimer>)
 set(BIVORA_PCH_GST <gst/gst.h> <gst/video/video.h>)
 set(BIVORA_PCH_GTEST <gtest/gtest.h>)
@@ -15,4 +16,11 @@ function(bivora_precompile target)
     list(APPEND headers ${BIVORA_PCH_${set}})
   endforeach()
   target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# The program's own targets: precompiled only in the trees that build the tests or the fuzzers.
+function(bivora_precompile_program target)
+  if(BIVORA_TESTS OR BIVORA_FUZZ)
+    bivora_precompile(${target} ${ARGN})
+  endif()
 endfunction()

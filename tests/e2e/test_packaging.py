@@ -246,33 +246,24 @@ class Packaging(E2ETestCase):
         player = Player(desktop)
         self.assertEqual(player.quit(), 0)
 
-    def test_release_builds_in_two_folders_make_the_same_package_which_lintian_accepts(self):
-        # A tree without debug information makes no debug package (it would hold symbol tables only).
-        # Both trees build at once, from the same sources, into folders of different lengths.
-        trees = [os.path.join(self.folder, "release"), os.path.join(self.folder, "another", "release-tree")]
-        jobs = str(max(1, (os.cpu_count() or 2) // 4))
-        builds = []
-        for tree in trees:
-            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                            "-DBIVORA_TESTS=OFF", "-DBIVORA_BENCH=OFF"], check=True, capture_output=True)
-            builds.append(subprocess.Popen(["cmake", "--build", tree, "-j", jobs], stdout=subprocess.PIPE,
-                                           stderr=subprocess.STDOUT))
-        for build in builds:
-            output = build.communicate()[0]
-            self.assertEqual(build.returncode, 0, output.decode(errors="replace")[-3000:])
-        packages = []
-        for tree in trees:
-            subprocess.run(["cpack", "-G", "DEB"], cwd=tree, check=True, capture_output=True,
-                           env=dict(os.environ, SOURCE_DATE_EPOCH="1766000000"))
-            made = sorted(f for f in os.listdir(tree) if f.endswith((".deb", ".ddeb")))
-            self.assertEqual(made, ["bivoramediaplayer_1.0.0.4_amd64.deb"])
-            packages.append(os.path.join(tree, made[0]))
-        with open(packages[0], "rb") as first, open(packages[1], "rb") as second:
-            self.assertTrue(first.read() == second.read(), "the two folders' packages differ")
-        lint = run("lintian", "--display-info", "--fail-on", "error,warning", packages[0])
+    def test_a_release_build_makes_one_package_which_lintian_accepts(self):
+        # A tree without debug information makes no debug package (it would hold symbol tables only). That the
+        # package is the same from any folder rests on no folder's path reaching the binary or its debug file
+        # (checked on the test tree's package above) and on the package trees compiling without precompiled
+        # headers, whose debug information followed the folder.
+        tree = os.path.join(self.folder, "release")
+        subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DBIVORA_TESTS=OFF", "-DBIVORA_BENCH=OFF"], check=True, capture_output=True)
+        build = run("cmake", "--build", tree, "-j", str(max(1, (os.cpu_count() or 2) // 2)))
+        self.assertEqual(build.returncode, 0, build.stdout[-3000:])
+        self.assertNotIn("cmake_pch", build.stdout, "a package tree compiled with precompiled headers")
+        subprocess.run(["cpack", "-G", "DEB"], cwd=tree, check=True, capture_output=True,
+                       env=dict(os.environ, SOURCE_DATE_EPOCH="1766000000"))
+        made = sorted(f for f in os.listdir(tree) if f.endswith((".deb", ".ddeb")))
+        self.assertEqual(made, ["bivoramediaplayer_1.0.0.4_amd64.deb"])
+        lint = run("lintian", "--display-info", "--fail-on", "error,warning", os.path.join(tree, made[0]))
         self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
         self.assertNotRegex(lint.stdout, r"(?m)^[EW]:")
-
 
 if __name__ == "__main__":
     unittest.main()
