@@ -2,6 +2,7 @@
 
 #include "engine/decoding/CapsEventColorimetry.h"
 #include "engine/GstPtr.h"
+#include "engine/PadProbe.h"
 
 #include <gst/video/gstvideodecoder.h>
 #include <gst/video/video-color.h>
@@ -34,8 +35,8 @@ GstPadProbeReturn OnDecoderInputEvent(GstPad*, GstPadProbeInfo* info, gpointer) 
 void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
     if (!GST_IS_VIDEO_DECODER(element)) return;
     PadPtr input(gst_element_get_static_pad(element, "sink"));
-    if (input)
-        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent, nullptr, nullptr);
+    // The decoder's own pad: the rule stays as long as the decoder does.
+    if (input) InstallForPadLifetime(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderInputEvent);
 }
 
 }  // namespace

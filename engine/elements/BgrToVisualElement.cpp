@@ -6,8 +6,9 @@
 
 #include <gst/video/gstvideofilter.h>
 
-#include "pixels/BgrWidenScale.h"
 #include "engine/GstPtr.h"
+#include "engine/elements/ElementState.h"
+#include "pixels/BgrWidenScale.h"
 
 #include <memory>
 #include <mutex>
@@ -21,11 +22,20 @@ struct LastFrame {
     GstCaps* outputCaps = nullptr;  // what the last output looked like, but for its size
 };
 
+struct ScalerState {
+    std::mutex lock;  // the streaming thread scales, any thread may set the threads
+    unsigned threads = 1;
+    std::unique_ptr<pixels::BgrWidenScale> scaler;  // made at the first frame, for the threads then set
+};
+
+struct BgrToVisualState {
+    ScalerState scaling;
+    LastFrame last;
+};
+
 struct BivoraBgrToVisual {
     GstVideoFilter parent;
-    unsigned threads;
-    std::unique_ptr<pixels::BgrWidenScale>* scaler;  // made at the first frame, for the threads then set
-    LastFrame* last;
+    engine::ElementState<BgrToVisualState> state;
 };
 
 struct BivoraBgrToVisualClass {
@@ -43,10 +53,19 @@ GstStaticPadTemplate src_template =
 
 G_DEFINE_TYPE(BivoraBgrToVisual, bivora_bgr_to_visual, GST_TYPE_VIDEO_FILTER)
 
+GST_DEBUG_CATEGORY_STATIC(bivora_bgr_to_visual_debug);
+#define GST_CAT_DEFAULT bivora_bgr_to_visual_debug
+
 namespace {
 
-BivoraBgrToVisual* Self(gpointer object) {
-    return reinterpret_cast<BivoraBgrToVisual*>(object);
+BgrToVisualState& State(gpointer object) {
+    return reinterpret_cast<BivoraBgrToVisual*>(object)->state.Get();
+}
+
+unsigned Threads(gpointer object) {
+    auto& scaling = State(object).scaling;
+    std::lock_guard hold(scaling.lock);
+    return scaling.threads;
 }
 
 // The other side's format at any size and pixel shape; rate and the rest pass through unchanged.
@@ -82,23 +101,30 @@ GstCaps* FixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* 
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-    auto* self = Self(filter);
-    if (!*self->scaler) *self->scaler = std::make_unique<pixels::BgrWidenScale>(self->threads);
-    (*self->scaler)
-        ->Run({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(in, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(in, 0),
-               GST_VIDEO_FRAME_WIDTH(in), GST_VIDEO_FRAME_HEIGHT(in)},
-              {static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(out, 0),
-               GST_VIDEO_FRAME_WIDTH(out), GST_VIDEO_FRAME_HEIGHT(out)});
-    std::lock_guard hold(self->last->lock);
-    self->last->buffer.reset(gst_buffer_ref(in->buffer));
-    self->last->info = in->info;
+    auto& state = State(filter);
+    {
+        std::lock_guard scaling(state.scaling.lock);
+        if (!state.scaling.scaler)
+            state.scaling.scaler = std::make_unique<pixels::BgrWidenScale>(state.scaling.threads);
+        state.scaling.scaler->Run(
+            {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(in, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(in, 0),
+             GST_VIDEO_FRAME_WIDTH(in), GST_VIDEO_FRAME_HEIGHT(in)},
+            {static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(out, 0),
+             GST_VIDEO_FRAME_WIDTH(out), GST_VIDEO_FRAME_HEIGHT(out)});
+    }
+    GST_LOG_OBJECT(filter, "scaled %dx%d to %dx%d", GST_VIDEO_FRAME_WIDTH(in), GST_VIDEO_FRAME_HEIGHT(in),
+                   GST_VIDEO_FRAME_WIDTH(out), GST_VIDEO_FRAME_HEIGHT(out));
+    std::lock_guard hold(state.last.lock);
+    state.last.buffer.reset(gst_buffer_ref(in->buffer));
+    state.last.info = in->info;
     return GST_FLOW_OK;
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo*, GstCaps* outcaps, GstVideoInfo*) {
-    auto* self = Self(filter);
-    std::lock_guard hold(self->last->lock);
-    gst_caps_replace(&self->last->outputCaps, outcaps);
+    GST_DEBUG_OBJECT(filter, "output %" GST_PTR_FORMAT, outcaps);
+    auto& last = State(filter).last;
+    std::lock_guard hold(last.lock);
+    gst_caps_replace(&last.outputCaps, outcaps);
     return TRUE;
 }
 
@@ -107,8 +133,10 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* par
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
         return;
     }
-    Self(object)->threads = g_value_get_uint(value);
-    Self(object)->scaler->reset();
+    auto& scaling = State(object).scaling;
+    std::lock_guard hold(scaling.lock);
+    scaling.threads = g_value_get_uint(value);
+    scaling.scaler.reset();
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec) {
@@ -116,20 +144,19 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
         return;
     }
-    g_value_set_uint(value, Self(object)->threads);
+    g_value_set_uint(value, Threads(object));
 }
 
 void Finalize(GObject* object) {
-    auto* self = Self(object);
-    gst_caps_replace(&self->last->outputCaps, nullptr);
-    delete self->last;
-    delete self->scaler;
+    gst_caps_replace(&State(object).last.outputCaps, nullptr);
+    reinterpret_cast<BivoraBgrToVisual*>(object)->state.Destroy();
     G_OBJECT_CLASS(bivora_bgr_to_visual_parent_class)->finalize(object);
 }
 
 }  // namespace
 
 static void bivora_bgr_to_visual_class_init(BivoraBgrToVisualClass* klass) {
+    GST_DEBUG_CATEGORY_INIT(bivora_bgr_to_visual_debug, "bivorabgrtovisual", 0, "the main window's widening scaler");
     auto* object = G_OBJECT_CLASS(klass);
     object->set_property = SetProperty;
     object->get_property = GetProperty;
@@ -152,9 +179,7 @@ static void bivora_bgr_to_visual_class_init(BivoraBgrToVisualClass* klass) {
 }
 
 static void bivora_bgr_to_visual_init(BivoraBgrToVisual* self) {
-    self->threads = 1;
-    self->scaler = new std::unique_ptr<pixels::BgrWidenScale>();
-    self->last = new LastFrame();
+    self->state.Construct();
 }
 
 namespace engine {
@@ -168,23 +193,23 @@ void RegisterBgrToVisualElement() {
 bool RenderLastFrameAgain(GstElement* element, int width, int height, GstBuffer** buffer, GstCaps** caps) {
     if (!element || G_OBJECT_TYPE(element) != bivora_bgr_to_visual_get_type() || width <= 0 || height <= 0)
         return false;
-    auto* self = Self(element);
-    std::lock_guard hold(self->last->lock);
-    if (!self->last->buffer || !self->last->outputCaps) return false;
-    CapsPtr wanted(gst_caps_copy(self->last->outputCaps));
+    const unsigned threads = Threads(element);
+    auto& last = State(element).last;
+    std::lock_guard hold(last.lock);
+    if (!last.buffer || !last.outputCaps) return false;
+    CapsPtr wanted(gst_caps_copy(last.outputCaps));
     gst_caps_set_simple(wanted.get(), "width", G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr);
     GstVideoInfo outInfo;
     if (!gst_video_info_from_caps(&outInfo, wanted.get())) return false;
     BufferPtr output(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&outInfo), nullptr));
     {
-        MappedVideoFrame in(self->last->info, self->last->buffer.get());
+        MappedVideoFrame in(last.info, last.buffer.get());
         GstVideoFrame out;
         if (!in.IsMapped() || !gst_video_frame_map(&out, &outInfo, output.get(), GST_MAP_WRITE)) return false;
-        pixels::BgrWidenScale(self->threads)
-            .Run({in.Plane(), in.Stride(), GST_VIDEO_INFO_WIDTH(&self->last->info),
-                  GST_VIDEO_INFO_HEIGHT(&self->last->info)},
-                 {static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)),
-                  GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0), width, height});
+        pixels::BgrWidenScale(threads).Run(
+            {in.Plane(), in.Stride(), GST_VIDEO_INFO_WIDTH(&last.info), GST_VIDEO_INFO_HEIGHT(&last.info)},
+            {static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0),
+             width, height});
         gst_video_frame_unmap(&out);
     }
     *buffer = output.release();

@@ -4,6 +4,7 @@
 #include <gst/video/videooverlay.h>
 
 #include "engine/elements/BgrToVisualElement.h"
+#include "engine/PadProbe.h"
 #include "pixels/UsableCores.h"
 
 #include <algorithm>
@@ -68,7 +69,8 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
     g_object_set(sink->get(), "handle-events", FALSE, "pixel-aspect-ratio", "1/1", nullptr);
     if (!AddChain(GST_BIN(bin.get()), {*scale, *size, *convert, *sink})) return std::nullopt;
     PadPtr sinkPad(gst_element_get_static_pad(sink->get(), "sink"));
-    gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, RealignSinkCaps, sink->get(), nullptr);
+    // The sink's own pad, and the sink as its data: both go with the sink.
+    InstallForPadLifetime(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, RealignSinkCaps, sink->get());
     return VideoRenderer(bin, *sink, *scale, *size, kind);
 }
 

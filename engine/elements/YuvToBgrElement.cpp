@@ -5,6 +5,7 @@
 
 #include "pixels/UsableCores.h"
 #include "engine/elements/YuvMatrices.h"
+#include "engine/elements/ElementState.h"
 #include "engine/elements/YuvToBgrRows.h"
 #include "pixels/RowWorkers.h"
 
@@ -13,16 +14,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
+// Set by the stream's format and read by its frames, both on the streaming thread.
+struct YuvToBgrState {
+    const libyuv::YuvConstants* matrix = engine::YuvMatrixOf(engine::StatedColorimetry(nullptr));
+    std::optional<pixels::RowBands> workers;
+    std::vector<std::uint8_t> scratch;  // each band's own stretch of it
+    std::size_t scratchPerBand = 0;
+};
+
 struct BivoraYuvToBgr {
     GstVideoFilter parent;
-    const libyuv::YuvConstants* matrix;
-    pixels::RowBands* workers;
-    std::vector<std::uint8_t>* scratch;  // each band's own stretch of it
-    std::size_t scratchPerBand;
+    engine::ElementState<YuvToBgrState> state;
 };
 
 struct BivoraYuvToBgrClass {
@@ -50,10 +57,13 @@ constexpr unsigned kMaxBands = 4;
 
 G_DEFINE_TYPE(BivoraYuvToBgr, bivora_yuv_to_bgr, GST_TYPE_VIDEO_FILTER)
 
+GST_DEBUG_CATEGORY_STATIC(bivora_yuv_to_bgr_debug);
+#define GST_CAT_DEFAULT bivora_yuv_to_bgr_debug
+
 namespace {
 
-BivoraYuvToBgr* Self(gpointer object) {
-    return reinterpret_cast<BivoraYuvToBgr*>(object);
+YuvToBgrState& State(gpointer object) {
+    return reinterpret_cast<BivoraYuvToBgr*>(object)->state.Get();
 }
 
 // The same caps with the other side's formats. The colour description belongs to the YUV side only: what it
@@ -79,54 +89,50 @@ GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps* inCaps, GstVideoInfo* in, GstCaps*, GstVideoInfo*) {
-    auto* self = Self(filter);
+    auto& self = State(filter);
     // From the caps, not from in: GstVideoInfo has put its size's default over a description with an open matrix.
-    self->matrix = engine::YuvMatrixOf(engine::StatedColorimetry(inCaps));
+    self.matrix = engine::YuvMatrixOf(engine::StatedColorimetry(inCaps));
+    GST_DEBUG_OBJECT(filter, "converting %" GST_PTR_FORMAT, inCaps);
     const int height = GST_VIDEO_INFO_HEIGHT(in);
     const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
     const unsigned bands = std::clamp(std::min(pixels::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
-    if (!self->workers || self->workers->Bands() != bands) {
-        delete self->workers;
-        self->workers = new pixels::RowBands(bands);
-    }
-    self->scratchPerBand = engine::RowScratchBytes(GST_VIDEO_INFO_FORMAT(in), GST_VIDEO_INFO_WIDTH(in));
-    self->scratch->assign(self->scratchPerBand * bands, 0);
+    if (!self.workers || self.workers->Bands() != bands) self.workers.emplace(bands);
+    self.scratchPerBand = engine::RowScratchBytes(GST_VIDEO_INFO_FORMAT(in), GST_VIDEO_INFO_WIDTH(in));
+    self.scratch.assign(self.scratchPerBand * bands, 0);
     return TRUE;
 }
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-    auto* self = Self(filter);
+    auto& self = State(filter);
     const int height = GST_VIDEO_FRAME_HEIGHT(in);
-    if (GST_VIDEO_FRAME_WIDTH(in) <= 0 || height <= 0) return GST_FLOW_OK;
-    const unsigned bands = self->workers->Bands();
+    if (GST_VIDEO_FRAME_WIDTH(in) <= 0 || height <= 0 || !self.workers) return GST_FLOW_OK;
+    const unsigned bands = self.workers->Bands();
     // Bands start on even rows, so a 4:2:0 band never begins half-way through a chroma row.
     const int bandRows = (height / int(bands) + 1) & ~1;
-    self->workers->Run([&](unsigned band) {
+    self.workers->Run([&](unsigned band) {
         const int first = std::min(height, int(band) * bandRows);
         const int last = band + 1 == bands ? height : std::min(height, first + bandRows);
         if (last > first)
-            engine::ConvertYuvRows(in, out, self->matrix, first, last - first,
-                                   self->scratch->data() + band * self->scratchPerBand);
+            engine::ConvertYuvRows(in, out, self.matrix, first, last - first,
+                                   self.scratch.data() + band * self.scratchPerBand);
     });
     return GST_FLOW_OK;
 }
 
 gboolean Stop(GstBaseTransform* transform) {
-    auto* self = Self(transform);
-    delete self->workers;
-    self->workers = nullptr;
+    State(transform).workers.reset();
     return TRUE;
 }
 
 void Finalize(GObject* object) {
-    delete Self(object)->workers;
-    delete Self(object)->scratch;
+    reinterpret_cast<BivoraYuvToBgr*>(object)->state.Destroy();
     G_OBJECT_CLASS(bivora_yuv_to_bgr_parent_class)->finalize(object);
 }
 
 }  // namespace
 
 static void bivora_yuv_to_bgr_class_init(BivoraYuvToBgrClass* klass) {
+    GST_DEBUG_CATEGORY_INIT(bivora_yuv_to_bgr_debug, "bivorayuvtobgr", 0, "the frame path's YUV to BGR converter");
     G_OBJECT_CLASS(klass)->finalize = Finalize;
     auto* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(element, &sink_template);
@@ -144,10 +150,7 @@ static void bivora_yuv_to_bgr_class_init(BivoraYuvToBgrClass* klass) {
 }
 
 static void bivora_yuv_to_bgr_init(BivoraYuvToBgr* self) {
-    self->matrix = engine::YuvMatrixOf(engine::StatedColorimetry(nullptr));
-    self->workers = nullptr;
-    self->scratch = new std::vector<std::uint8_t>;
-    self->scratchPerBand = 0;
+    self->state.Construct();
 }
 
 namespace engine {

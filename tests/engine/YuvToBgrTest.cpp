@@ -196,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"I420_12LE", "1:6:0:0"}, ConversionCase{"P010_10LE", "bt709"},
         ConversionCase{"P010_10LE", "1:4:0:0"}, ConversionCase{"P012_LE", "bt2020"}, ConversionCase{"P016_LE", "bt709"},
         ConversionCase{"I420", "bt709", 321, 241}, ConversionCase{"I420_10LE", "bt709", 321, 241},
-        ConversionCase{"P010_10LE", "1:4:0:0", 321, 241}, ConversionCase{"I422_10LE", "bt2020", 321, 241}),
+        ConversionCase{"P010_10LE", "1:4:0:0", 321, 241}, ConversionCase{"I422_10LE", "bt2020", 321, 241},
+        // Tall enough for several bands of rows, each ending unevenly: the banded path against the exact values.
+        ConversionCase{"I420", "bt709", 322, 1030}, ConversionCase{"I420_10LE", "bt2020", 322, 1030},
+        ConversionCase{"NV12", "1:4:0:0", 322, 1030}),
     [](const auto& info) {
         std::string name = std::string(info.param.format) + "_" + info.param.colorimetry + "_" +
                            std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
