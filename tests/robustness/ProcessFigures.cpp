@@ -13,6 +13,7 @@ ProcessFigures CurrentFigures() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) figures.residentKiB = std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("RssAnon:", 0) == 0) figures.anonymousKiB = std::strtol(line.c_str() + 8, nullptr, 10);
         if (line.rfind("Threads:", 0) == 0) figures.threads = int(std::strtol(line.c_str() + 8, nullptr, 10));
     }
     const struct mallinfo2 heap = mallinfo2();

@@ -7,6 +7,8 @@ namespace robustness_test {
 
 struct ProcessFigures {
     long residentKiB = -1;
+    // Resident memory less the library and file pages, which the page cache takes and gives back under load.
+    long anonymousKiB = -1;
     // What the allocator has handed out and not had back: unlike resident memory, free arenas and
     // fragmentation do not move it, so a leak shows as a slope and load does not.
     long heapInUseKiB = -1;
