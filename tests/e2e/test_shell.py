@@ -161,6 +161,16 @@ class Placement(E2ETestCase):
         player = Player(desktop)
         for window, monitor in ((player.main, (0, 0, 1920, 1080)), (player.mirror, (1920, 0, 1280, 1024))):
             with self.subTest(window=desktop.title(window)):
+
+                def framed():
+                    # Under load openbox may still be fitting its frame around the client (a frame 502x319
+                    # around a 502x300 client was read once): take the place once frame and client agree.
+                    x, y, w, h = desktop.client_geometry(window)
+                    e = desktop.frame_extents(window)
+                    return e is not None and desktop.frame_geometry(window) == (
+                        x - e[0], y - e[2], w + e[0] + e[1], h + e[2] + e[3])
+
+                desktop.wait_until(framed, message="the window manager did not finish framing the window")
                 before = desktop.frame_geometry(window)
                 desktop.set_maximized(window, True)
                 desktop.wait_until(lambda: desktop.frame_geometry(window) == monitor,
