@@ -1,5 +1,6 @@
 #include "engine/elements/ColorBalance.h"
 
+#include "engine/BinWalk.h"
 #include "engine/GstPtr.h"
 
 #include <gst/video/colorbalance.h>
@@ -21,17 +22,9 @@ GstObjectPtr<GstElement> BalanceOf(GstElement* output) {
     if (!output) return nullptr;
     if (GST_IS_COLOR_BALANCE(output)) return ShareObject(output);
     if (!GST_IS_BIN(output)) return nullptr;
-    GstObjectPtr<GstElement> found;
-    GstIterator* children = gst_bin_iterate_elements(GST_BIN(output));
-    GValue item = G_VALUE_INIT;
-    while (!found && gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
-        auto* child = GST_ELEMENT(g_value_get_object(&item));
-        if (GST_IS_COLOR_BALANCE(child)) found = ShareObject(child);
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(children);
-    return found;
+    for (auto& child : ElementsOf(gst_bin_iterate_elements(GST_BIN(output))))
+        if (GST_IS_COLOR_BALANCE(child.get())) return std::move(child);
+    return nullptr;
 }
 
 GstColorBalanceChannel* FindChannel(GstColorBalance* balance, const char* name) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/GstPtr.h"
+#include "engine/BinWalk.h"
 
 namespace engine {
 
@@ -11,27 +11,7 @@ namespace {
 // Sinks first, then upstream: a streaming thread held in a sink that still prerolls would keep the
 // stream lock that deactivating an upstream pad waits for.
 std::vector<ElementPtr> ChildrenSinksFirst(GstBin* bin) {
-    std::vector<ElementPtr> children;
-    GstIterator* sorted = gst_bin_iterate_sorted(bin);
-    GValue item = G_VALUE_INIT;
-    for (bool more = true; more;) {
-        switch (gst_iterator_next(sorted, &item)) {
-            case GST_ITERATOR_OK:
-                children.push_back(ShareObject(GST_ELEMENT(g_value_get_object(&item))));
-                g_value_reset(&item);
-                break;
-            case GST_ITERATOR_RESYNC:
-                children.clear();
-                gst_iterator_resync(sorted);
-                break;
-            default:
-                more = false;
-                break;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(sorted);
-    return children;
+    return ElementsOf(gst_bin_iterate_sorted(bin));
 }
 
 }  // namespace

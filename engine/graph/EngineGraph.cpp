@@ -1,5 +1,6 @@
 #include "engine/graph/EngineGraph.h"
 
+#include "engine/BinWalk.h"
 #include "engine/events/BusForwarding.h"
 #include "engine/graph/ElementNaming.h"
 #include "engine/graph/ElementTakedown.h"
@@ -94,17 +95,10 @@ std::vector<Filter> EngineGraph::Filters() const {
     std::vector<Filter> filters;
     // Converters that Pin::Connect put in on its own are in the bin but not in our list: add them last.
     for (const auto& entry : filters_) filters.push_back(entry.filter);
-    GstIterator* children = gst_bin_iterate_elements(GST_BIN(pipeline_.get()));
-    GValue item = G_VALUE_INIT;
     std::vector<Filter> unlisted;
-    while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        if (std::none_of(filters.begin(), filters.end(), [&](const Filter& f) { return f.get() == element; }))
-            unlisted.push_back(Filter::Share(element));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(children);
+    for (const auto& element : ElementsOf(gst_bin_iterate_elements(GST_BIN(pipeline_.get()))))
+        if (std::none_of(filters.begin(), filters.end(), [&](const Filter& f) { return f.get() == element.get(); }))
+            unlisted.push_back(Filter::Share(element.get()));
     std::reverse(unlisted.begin(), unlisted.end());  // the bin lists its newest child first
     filters.insert(filters.end(), unlisted.begin(), unlisted.end());
     return filters;

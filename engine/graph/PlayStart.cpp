@@ -5,34 +5,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/GstPtr.h"
+#include "engine/BinWalk.h"
 
 namespace engine {
 
 namespace {
 
 std::vector<ElementPtr> EveryElementWithin(GstBin* bin) {
-    std::vector<ElementPtr> found;
-    GstIterator* all = gst_bin_iterate_recurse(bin);
-    GValue item = G_VALUE_INIT;
-    for (bool more = true; more;) {
-        switch (gst_iterator_next(all, &item)) {
-            case GST_ITERATOR_OK:
-                found.push_back(ShareObject(GST_ELEMENT(g_value_get_object(&item))));
-                g_value_reset(&item);
-                break;
-            case GST_ITERATOR_RESYNC:
-                found.clear();
-                gst_iterator_resync(all);
-                break;
-            default:
-                more = false;
-                break;
-        }
-    }
-    g_value_unset(&item);
-    gst_iterator_free(all);
-    return found;
+    return ElementsOf(gst_bin_iterate_recurse(bin));
 }
 
 bool HasProperty(GstElement* element, const char* name) {

@@ -1,5 +1,6 @@
 #include "engine/graph/StreamSelection.h"
 
+#include "engine/BinWalk.h"
 #include "engine/GstPtr.h"
 
 #include <algorithm>
@@ -19,18 +20,11 @@ bool IsSubtitleMedia(std::string_view media) {
 ElementPtr DemuxerOf(GstPad* decoded) {
     ElementPtr bin(gst_pad_get_parent_element(decoded));
     if (!bin || !GST_IS_BIN(bin.get())) return {};
-    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin.get()));
-    ElementPtr found;
-    GValue item = G_VALUE_INIT;
-    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        const char* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
-        if (klass && std::string_view(klass).find("Demux") != std::string_view::npos) found = ShareObject(element);
-        g_value_reset(&item);
+    for (auto& element : ElementsOf(gst_bin_iterate_recurse(GST_BIN(bin.get())))) {
+        const char* klass = gst_element_get_metadata(element.get(), GST_ELEMENT_METADATA_KLASS);
+        if (klass && std::string_view(klass).find("Demux") != std::string_view::npos) return std::move(element);
     }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return found;
+    return {};
 }
 
 // ISO files (MP4, QuickTime) carry no default flag: a track is enabled or not, and qtdemux tells only the
