@@ -14,28 +14,43 @@ namespace {
 struct UprightSwitch {
     ElementPtr flip;
     bool joined = false;
+    bool tagsHeldRead = false;  // the tags on the pad before the first frame
 };
 
 // Streaming thread: the first tag that says the picture is turned puts the turning step between the stream and
-// the branch. The tags come with the first decoded frame, after the branch is linked, and the step cannot
-// simply stay in the path: videoflip copies every frame even when it has nothing to turn.
-GstPadProbeReturn OnStreamTags(GstPad* decoded, GstPadProbeInfo* info, gpointer data) {
-    auto& upright = *static_cast<UprightSwitch*>(data);
-    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) != GST_EVENT_TAG || upright.joined) return GST_PAD_PROBE_OK;
+// the branch. The step cannot simply stay in the path: videoflip copies every frame even when it has nothing to turn.
+void JoinIfTurned(GstPad* decoded, UprightSwitch& upright, GstEvent* tagEvent) {
     GstTagList* tags = nullptr;
-    gst_event_parse_tag(event, &tags);
+    gst_event_parse_tag(tagEvent, &tags);
     GstVideoOrientationMethod method = GST_VIDEO_ORIENTATION_IDENTITY;
-    if (!gst_video_orientation_from_tag(tags, &method) || method == GST_VIDEO_ORIENTATION_IDENTITY)
-        return GST_PAD_PROBE_OK;
-
-    if (!gst_pad_is_linked(decoded)) return GST_PAD_PROBE_OK;
+    if (!gst_video_orientation_from_tag(tags, &method) || method == GST_VIDEO_ORIENTATION_IDENTITY) return;
+    if (!gst_pad_is_linked(decoded)) return;
     upright.joined = true;
     // The tag's own turn, not "auto": this tag reaches the step before the stream's format does.
     g_object_set(upright.flip.get(), "video-direction", method, nullptr);
     gst_element_sync_state_with_parent(upright.flip.get());
     // Failing, the picture shows turned rather than not at all.
     SpliceAfter(decoded, upright.flip.get());
+}
+
+// The tags normally come with the first decoded frame, after the branch is linked; on a loaded machine they can
+// pass before this probe is on the pad, so the first frame also reads the tags the pad already holds.
+GstPadProbeReturn OnStreamData(GstPad* decoded, GstPadProbeInfo* info, gpointer data) {
+    auto& upright = *static_cast<UprightSwitch*>(data);
+    if (upright.joined) return GST_PAD_PROBE_OK;
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        if (upright.tagsHeldRead) return GST_PAD_PROBE_OK;
+        upright.tagsHeldRead = true;
+        for (guint index = 0; !upright.joined; ++index) {
+            GstEvent* held = gst_pad_get_sticky_event(decoded, GST_EVENT_TAG, index);
+            if (!held) break;
+            JoinIfTurned(decoded, upright, held);
+            gst_event_unref(held);
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_TAG) JoinIfTurned(decoded, upright, event);
     return GST_PAD_PROBE_OK;
 }
 
@@ -55,8 +70,9 @@ void EngineGraph::AddUprightStep(GstPad* decoded) {
     if (!offered || !accepted || !gst_caps_can_intersect(offered.get(), accepted.get())) return;
     AddOwnElement(*flip, "Video Rotation");
     auto* upright = new UprightSwitch{ShareObject(flip->get())};
-    probes_.push_back(PadProbe::Install(decoded, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnStreamTags, upright,
-                                        [](gpointer data) { delete static_cast<UprightSwitch*>(data); }));
+    probes_.push_back(
+        PadProbe::Install(decoded, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+                          &OnStreamData, upright, [](gpointer data) { delete static_cast<UprightSwitch*>(data); }));
 }
 
 }  // namespace engine
