@@ -63,6 +63,9 @@ void TDSVideoWindowEx2::ControlNotify(playback::ControlNotification notification
 void TDSVideoWindowEx2::GraphEvent(const engine::EngineEvent& event, playback::TFilterGraph&) {
     if (event.code == engine::event_code::PaletteChanged) {
         PlaceRendererWindow();
+    } else if (event.code == engine::event_code::Complete) {
+        if (renderer_ && rendererWindow_ && rendererWindow_->isVisible())
+            renderer_->ShowLastFrame(outputSize_.width(), outputSize_.height());
     } else if (event.code == engine::event_code::ClockChanged) {
         if (overlayPresentation_ && overlayStage_) {
             if (rendererWindow_) rendererWindow_->raise();

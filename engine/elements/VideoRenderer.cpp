@@ -123,6 +123,11 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
     GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }
 
+void VideoRenderer::ShowLastFrame(int width, int height) const {
+    if (kind_ == VideoSinkKind::Gl || width <= 0 || height <= 0) return;
+    RedrawStillPicture(width, height);
+}
+
 void VideoRenderer::Expose() const {
     gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink_.get()));
 }

@@ -32,6 +32,10 @@ public:
     void SetOutputSize(int width, int height) const;
     // Draws the last frame again (after the window was uncovered or resized while paused).
     void Expose() const;
+    // After every stream's end: the stream's last frame at this size. The sink drops frames that come late, so
+    // the one it drew last may be an earlier one, scaled for a size the window no longer has (a clip that turns
+    // or changes size in its first frames, on a loaded machine).
+    void ShowLastFrame(int width, int height) const;
     HResult Stop() const { return bin_.Stop(); }
     RenderCounts Counts() const;
     // One line of counts to stderr: for measuring, not for users.

@@ -428,6 +428,8 @@ class ContextMenu(E2ETestCase):
     def test_resting_the_pointer_shows_the_tooltip(self):
         desktop = self.start_desktop(monitors=TWO_MONITORS)
         player = Player(desktop)
+        # A tip goes the moment a window is activated: the rest starts once the start-up's activations are over.
+        desktop.wait_until(lambda: desktop.active_window() == player.main, message="the main window is not active")
         for window in (player.main, player.mirror):
             x, y = player.client_centre(window)
             desktop.move_pointer(x - 5, y - 5)  # in, then a rest a few pixels on
