@@ -9,8 +9,21 @@ set(BIVORA_PCH_GST <gst/gst.h> <gst/video/video.h>)
 set(BIVORA_PCH_GTEST <gtest/gtest.h>)
 set(BIVORA_PCH_STD <functional> <memory> <optional> <string> <vector>)
 
-# bivora_precompile(target QT GST GTEST): the sets that the target's sources include.
+# bivora_precompile(target QT GST GTEST): the sets that the target's sources include. The first target of a kind
+# (test code or the program's, which compile with different flags) that names a list of sets makes the header;
+# later ones naming the same list reuse it (each header costs 10 to 12 s of CPU).
 function(bivora_precompile target)
+  set(kind program)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    set(kind tests)
+  endif()
+  string(JOIN _ key bivora_pch ${kind} ${ARGN})
+  get_property(maker GLOBAL PROPERTY ${key})
+  if(maker)
+    target_precompile_headers(${target} REUSE_FROM ${maker})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ${key} ${target})
   set(headers ${BIVORA_PCH_STD})
   foreach(set ${ARGN})
     list(APPEND headers ${BIVORA_PCH_${set}})

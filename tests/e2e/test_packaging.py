@@ -246,24 +246,27 @@ class Packaging(E2ETestCase):
         player = Player(desktop)
         self.assertEqual(player.quit(), 0)
 
-    def test_a_release_build_makes_one_package_which_lintian_accepts(self):
-        # A tree without debug information makes no debug package (it would hold symbol tables only). That the
-        # package is the same from any folder rests on no folder's path reaching the binary or its debug file
-        # (checked on the test tree's package above) and on the package trees compiling without precompiled
-        # headers, whose debug information followed the folder.
-        tree = os.path.join(self.folder, "release")
-        subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                        "-DBIVORA_TESTS=OFF", "-DBIVORA_BENCH=OFF"], check=True, capture_output=True)
-        build = run("cmake", "--build", tree, "-j", str(max(1, (os.cpu_count() or 2) // 2)))
-        self.assertEqual(build.returncode, 0, build.stdout[-3000:])
-        self.assertNotIn("cmake_pch", build.stdout, "a package tree compiled with precompiled headers")
-        subprocess.run(["cpack", "-G", "DEB"], cwd=tree, check=True, capture_output=True,
-                       env=dict(os.environ, SOURCE_DATE_EPOCH="1766000000"))
-        made = sorted(f for f in os.listdir(tree) if f.endswith((".deb", ".ddeb")))
-        self.assertEqual(made, ["bivoramediaplayer_1.0.0.4_amd64.deb"])
-        lint = run("lintian", "--display-info", "--fail-on", "error,warning", os.path.join(tree, made[0]))
-        self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
-        self.assertNotRegex(lint.stdout, r"(?m)^[EW]:")
+    def test_a_build_without_debug_information_packs_one_stripped_package(self):
+        # A tree without debug information makes no debug package (it would hold symbol tables only, which lintian
+        # warns of) and strips the binary itself; the test tree's package above is the one built, packed and
+        # linted. That the package is the same from any folder rests on no folder's path reaching the binary or
+        # its debug file (checked above) and on package trees compiling without precompiled headers, whose debug
+        # information followed the folder. Configured only: building a third tree here took a quarter of the
+        # suite's time on two cores.
+        for build_type in ("Release", "MinSizeRel"):
+            with self.subTest(build_type=build_type):
+                tree = os.path.join(self.folder, build_type)
+                subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", f"-DCMAKE_BUILD_TYPE={build_type}",
+                                "-DBIVORA_TESTS=OFF", "-DBIVORA_BENCH=OFF"], check=True, capture_output=True)
+                with open(os.path.join(tree, "CPackConfig.cmake"), encoding="utf-8") as file:
+                    config = file.read()
+                self.assertNotIn("CPACK_DEBIAN_DEBUGINFO_PACKAGE", config)
+                self.assertIn('set(CPACK_STRIP_FILES "ON")', config)
+                with open(os.path.join(tree, "build.ninja"), encoding="utf-8") as file:
+                    self.assertNotIn("cmake_pch", file.read(), "a package tree compiles with precompiled headers")
+        with open(os.path.join(BUILD, "CPackConfig.cmake"), encoding="utf-8") as file:
+            self.assertIn('set(CPACK_DEBIAN_DEBUGINFO_PACKAGE "ON")', file.read(), "the test tree's has symbols")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -28,7 +28,7 @@ void PrepareTestMedia() {
         return;
     }
     const char* script = std::getenv("BIVORA_MAKE_MEDIA");
-    const std::string maker = script ? script : BIVORA_MAKE_MEDIA_DEFAULT;
+    const std::string maker = script ? script : BIVORA_MAKE_MEDIA;
     char pattern[] = "/tmp/bivora-engine-media-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the test media");
     MediaFolder() = pattern;
