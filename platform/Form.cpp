@@ -15,6 +15,8 @@ namespace {
 // How long the frame must rest after its last move before it snaps: longer than the gap between the
 // moves of a drag, short enough not to be seen.
 constexpr int kSnapDelayMilliseconds = 40;
+// How long the frame must rest after a change before the client size follows it.
+constexpr int kFrameSettleMilliseconds = 100;
 }  // namespace
 
 TForm::TForm(TApplication& application) : TComponent(nullptr), application_(application) {
@@ -26,7 +28,10 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
             if (screenSnap_ && window_->isVisible() && NormalState()) snapTimer_->start();
         },
         [this] { Realign(); },
-        [this] { ApplyGeometry(); },
+        // Maximising and restoring change the frame too, and its new margins can come a moment before the new
+        // state: followed at once, the normal size was set from a maximised frame (2 px wider and 6 taller in
+        // openbox, which then kept that size to restore to). The frame is followed once the changes rest.
+        [this] { frameTimer_->start(); },
         [this] { OpenMenuFromKeyboard(); },
         [this](Qt::WindowStates previous) { StateChanged(previous); },
         [this] { application_.FormActivated(*this); },
@@ -35,6 +40,10 @@ TForm::TForm(TApplication& application) : TComponent(nullptr), application_(appl
     snapTimer_->setSingleShot(true);
     snapTimer_->setInterval(kSnapDelayMilliseconds);
     QObject::connect(snapTimer_.get(), &QTimer::timeout, [this] { Snap(); });
+    frameTimer_ = std::make_unique<QTimer>();
+    frameTimer_->setSingleShot(true);
+    frameTimer_->setInterval(kFrameSettleMilliseconds);
+    QObject::connect(frameTimer_.get(), &QTimer::timeout, [this] { ApplyGeometry(); });
 }
 
 TForm::~TForm() {

@@ -98,6 +98,7 @@ private:
     TApplication& application_;
     std::unique_ptr<FormWindow> window_;
     std::unique_ptr<QTimer> snapTimer_;
+    std::unique_ptr<QTimer> frameTimer_;
     std::vector<std::unique_ptr<TComponent>> components_;  // in creation order
     std::vector<TControl*> clientAligned_;
     std::map<std::string, std::any> handlers_;

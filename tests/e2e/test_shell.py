@@ -127,7 +127,8 @@ class Placement(E2ETestCase):
         player.wait_windows()
         self.assertEqual(desktop.frame_geometry(player.main), (197, 107, 502, 319))
         self.assertEqual(desktop.frame_geometry(player.mirror)[:2], (436, 229))
-        self.assertEqual(desktop.active_window(), player.main)
+        # The main form is shown last; under load openbox makes it active a moment after both are up.
+        desktop.wait_until(lambda: desktop.active_window() == player.main, message="the main window is not active")
         player.choose("Conta monitor del pc")
         dialog, _ = player.wait_dialog("information", count=2)
         self.assertEqual(dialog.text, "Disponibile(i) 1 monitor(s) nel sistema grafico di questo pc")
