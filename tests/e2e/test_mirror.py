@@ -57,8 +57,10 @@ def setUpModule():
     launch(solid(GREEN, 321, 241), "!", encode + media("green-321x241.webm"))
     launch("videotestsrc num-buffers=25 pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1 !",
            encode + media("smpte.webm"))
+    # The second size plays for 2 s: a loaded machine's decoder drops late frames after a slow start, and 15 of
+    # them were once all dropped, so the stream ended on its first size.
     launch("concat name=c ! videoconvert ! vp8enc deadline=1 ! matroskamux ! filesink location=" +
-           media("red-then-blue.mkv"), solid(RED, 160, 120, 15), "! c.", solid(BLUE, 240, 180, 15), "! c.")
+           media("red-then-blue.mkv"), solid(RED, 160, 120, 15), "! c.", solid(BLUE, 240, 180, 50), "! c.")
     subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media", "make-ffmpeg-media"),
                     MEDIA], check=True)
     for name, (colour, width, height, colorimetry) in COLOUR_CLIPS.items():
