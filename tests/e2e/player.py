@@ -60,7 +60,7 @@ class Player:
     def __init__(self, desktop, env=None, wait=True, launcher=()):
         """launcher: a command line the player runs under (prlimit and its options, say)."""
         self.desktop = desktop
-        self._folder = tempfile.mkdtemp(prefix="bivora-player-")
+        self._folder = tempfile.mkdtemp(prefix="player-", dir=desktop.folder)
         self.trace_path = os.path.join(self._folder, "trace.txt")
         self.app = desktop.launch([*launcher, player_binary()],
                                   env=dict({"BIVORA_TEST_TRACE": self.trace_path}, **(env or {})), name="player")

@@ -109,6 +109,11 @@ class Desktop(Monitors, WindowQueries, Input, WindowManagerRequests, Diagnostics
             shutil.rmtree(self._folder, ignore_errors=True)
         self._folder = None
 
+    @property
+    def folder(self):
+        """The desktop's temp folder, removed with it: a place for its programs' files."""
+        return self._folder
+
     def pids(self):
         """Every process id this desktop started, for checks that nothing outlives it."""
         return [p.pid for p in (self.xvfb, self.openbox) if p is not None] + [a.pid for a in self.apps]
