@@ -190,6 +190,32 @@ void RegisterBgrToVisualElement() {
     (void)registered;
 }
 
+namespace {
+
+// An image of the pool the element draws into (the sink's shared-memory images) when it holds pictures of this
+// format: the sink shows such a buffer as it is. Any other buffer the sink copies into an image of a pool it
+// makes anew, which at the end of a 1080p stream cost 8 MB of shared memory more than the play itself.
+BufferPtr StillPictureBuffer(GstElement* element, const GstVideoInfo& info) {
+    GstObjectPtr<GstBufferPool> pool(gst_base_transform_get_buffer_pool(GST_BASE_TRANSFORM(element)));
+    if (pool && gst_buffer_pool_is_active(pool.get())) {
+        StructurePtr config(gst_buffer_pool_get_config(pool.get()));
+        GstCaps* poolCaps = nullptr;
+        GstVideoInfo poolInfo;
+        if (gst_buffer_pool_config_get_params(config.get(), &poolCaps, nullptr, nullptr, nullptr) && poolCaps &&
+            gst_video_info_from_caps(&poolInfo, poolCaps) && poolInfo.finfo == info.finfo &&
+            poolInfo.width == info.width && poolInfo.height == info.height) {
+            // Never waits: a pool with a bound may have lent every image out, and this runs on the window's thread.
+            GstBufferPoolAcquireParams params{};
+            params.flags = GST_BUFFER_POOL_ACQUIRE_FLAG_DONTWAIT;
+            GstBuffer* image = nullptr;
+            if (gst_buffer_pool_acquire_buffer(pool.get(), &image, &params) == GST_FLOW_OK) return BufferPtr(image);
+        }
+    }
+    return BufferPtr(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr));
+}
+
+}  // namespace
+
 bool RenderLastFrameAgain(GstElement* element, int width, int height, GstBuffer** buffer, GstCaps** caps) {
     if (!element || G_OBJECT_TYPE(element) != bivora_bgr_to_visual_get_type() || width <= 0 || height <= 0)
         return false;
@@ -201,7 +227,8 @@ bool RenderLastFrameAgain(GstElement* element, int width, int height, GstBuffer*
     gst_caps_set_simple(wanted.get(), "width", G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr);
     GstVideoInfo outInfo;
     if (!gst_video_info_from_caps(&outInfo, wanted.get())) return false;
-    BufferPtr output(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&outInfo), nullptr));
+    BufferPtr output = StillPictureBuffer(element, outInfo);
+    if (!output) return false;
     {
         MappedVideoFrame in(last.info, last.buffer.get());
         GstVideoFrame out;

@@ -17,16 +17,24 @@ namespace engine {
 namespace {
 
 constexpr const char* kRendererMark = "bivora-video-renderer";
-// Set on the X11 sink while a still picture drawn past its pad has left it at another size than its pad's caps.
+// On the X11 sink, the caps a still picture drawn past its pad gave it, while they differ from its pad's caps.
 constexpr const char* kSinkSizeBehindPad = "bivora-sink-size-behind-pad";
 
 // Before the next frame reaches the sink, the sink takes its pad's caps again: the frame's caps may be the
 // ones the pad already had, which it would not be told again.
 GstPadProbeReturn RealignSinkCaps(GstPad* pad, GstPadProbeInfo*, gpointer sink) {
-    if (!g_object_steal_data(G_OBJECT(sink), kSinkSizeBehindPad)) return GST_PAD_PROBE_OK;
+    CapsPtr shown(static_cast<GstCaps*>(g_object_steal_data(G_OBJECT(sink), kSinkSizeBehindPad)));
+    if (!shown) return GST_PAD_PROBE_OK;
     CapsPtr caps(gst_pad_get_current_caps(pad));
     if (caps) GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), caps.get());
     return GST_PAD_PROBE_OK;
+}
+
+// The caps the X11 sink shows pictures with now: the ones a still picture gave it, else its pad's.
+CapsPtr SinkCaps(GstElement* sink) {
+    if (auto* shown = static_cast<GstCaps*>(g_object_get_data(G_OBJECT(sink), kSinkSizeBehindPad)))
+        return CapsPtr(gst_caps_ref(shown));
+    return CapsPtr(gst_pad_get_current_caps(GST_BASE_SINK_PAD(sink)));
 }
 
 constexpr unsigned kMaxScalerThreads = 2;
@@ -118,8 +126,13 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
     CapsPtr ownedCaps(frameCaps);
     // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
     // paused, and an ended stream takes no more. The next frame that flows brings its caps the usual way.
-    g_object_set_data(G_OBJECT(sink), kSinkSizeBehindPad, GINT_TO_POINTER(1));
-    if (!GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), frameCaps)) return;
+    // The sink makes a new pool of images for any caps it is given, so the ones it has are not given again.
+    CapsPtr current = SinkCaps(sink);
+    if (!current || !gst_caps_is_equal(current.get(), frameCaps)) {
+        if (!GST_BASE_SINK_GET_CLASS(sink)->set_caps(GST_BASE_SINK(sink), frameCaps)) return;
+        g_object_set_data_full(G_OBJECT(sink), kSinkSizeBehindPad, gst_caps_ref(frameCaps),
+                               reinterpret_cast<GDestroyNotify>(gst_caps_unref));
+    }
     GST_VIDEO_SINK_GET_CLASS(sink)->show_frame(GST_VIDEO_SINK(sink), frame);
 }
 
