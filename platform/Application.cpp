@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QPixmapCache>
 #include <QWidget>
 
 #include "platform/AccessibleRoles.h"
@@ -9,9 +10,21 @@
 
 namespace platform {
 
+namespace {
+
+// Enough for the menus', boxes' and file dialog's icons at a time.
+constexpr int kPixmapCacheKiB = 1024;
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv, const std::string& tracePath) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
+    // Every file dialog and box makes its icons afresh, and Qt caches their scaled pixmaps under keys of those
+    // icons, which no later dialog hits: a small cache keeps what such dialogs leave behind small, where the
+    // default 10 MB grew some 45 KB with each open. Emptying the cache after each dialog instead leaked its
+    // keys: Qt 6.4 lets go of a key only in its flush, which an emptying cancels.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     InstallAccessibleRoles();
     if (!tracePath.empty()) trace_.open(tracePath, std::ios::app);
 }

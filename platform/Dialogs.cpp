@@ -12,7 +12,6 @@
 #include "platform/Application.h"
 #include "platform/DialogOwner.h"
 #include "platform/DialogText.h"
-#include "platform/ModalRun.h"
 
 namespace platform {
 namespace {
@@ -73,7 +72,7 @@ void RunPlainBox(const char* kind, const std::string& caption, const std::string
     layout->setSizeConstraint(QLayout::SetFixedSize);
     PlaceOnActiveMonitor(dialog);
     TraceDialog(kind, caption, text);
-    RunModal(dialog);  // Escape rejects: OK is both default and cancel
+    dialog.exec();  // Escape rejects: OK is both default and cancel
 }
 
 }  // namespace
@@ -95,7 +94,7 @@ bool ShowConfirmation(const std::string& message) {
     box.setEscapeButton(no);
     PlaceOnActiveMonitor(box);
     TraceDialog("confirmation", "Confirm", message);
-    RunModal(box);
+    box.exec();
     bool accepted = box.clickedButton() == yes;
     TApplication::Current().Trace(accepted ? "confirmation answered yes" : "confirmation answered no");
     return accepted;
@@ -108,7 +107,7 @@ void ShowExceptionBox(const std::string& message) {
     box.setTextFormat(Qt::PlainText);
     PlaceOnActiveMonitor(box);
     TraceDialog("exception", TApplication::Current().Title(), text);
-    RunModal(box);
+    box.exec();
 }
 
 void ShowApplicationError(const std::string& message) {
@@ -117,7 +116,7 @@ void ShowApplicationError(const std::string& message) {
     box.setTextFormat(Qt::PlainText);
     PlaceOnActiveMonitor(box);
     TraceDialog("application-error", "Application Error", message);
-    RunModal(box);
+    box.exec();
 }
 
 }  // namespace platform

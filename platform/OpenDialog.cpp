@@ -5,7 +5,6 @@
 
 #include "platform/Application.h"
 #include "platform/DialogOwner.h"
-#include "platform/ModalRun.h"
 #include "platform/TypedPathReturn.h"
 
 namespace platform {
@@ -24,7 +23,7 @@ bool TOpenDialog::Execute() {
     }
     TApplication::Current().Trace("dialog open-file");
     const TypedPathReturn typed(dialog);
-    if (RunModal(dialog) != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     if (!typed.Path().isEmpty()) {
         fileName_ = typed.Path().toStdString();
         return true;
