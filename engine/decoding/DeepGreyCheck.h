@@ -1,4 +1,4 @@
-// No decoder is given grey pictures deeper than 8 bits: GStreamer has no format for them, and libav's crashes.
+// Grey pictures deeper than 8 bits go to no decoder that cannot deliver them: libav's crashes on them.
 #pragma once
 
 #include <gst/gst.h>
@@ -13,9 +13,10 @@ class EngineMailbox;
 // depth, as H.265 monochrome streams have them).
 bool CarriesDeepGrey(const GstCaps* caps);
 
-// Applies to the decoding bin from now on. Such a stream at the start gets no decoder: it is undecodable, like any
-// stream without one, and the rest of the file plays. A stream that turns to it later is refused at the decoder's
-// input from there on, as a damaged stream is.
+// Applies to the decoding bin from now on. Such a stream at the start is given only to a decoder that outputs more
+// than 8 bits and is not libav's; with none, it is undecodable like any stream without a decoder, and the rest of
+// the file plays. A stream that turns to it later, in such a decoder, is refused at the decoder's input from there
+// on, as a damaged stream is.
 void RefuseDeepGreyPictures(GstElement* decodingBin, const std::shared_ptr<EngineMailbox>& mailbox);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Grey pictures deeper than 8 bits (H.265 without colour), which GStreamer has no format for: libav's decoder
 // crashed the process on them, at the first picture or at the drain that followed. The graph plays what it can
-// and goes down cleanly instead.
+// and goes down cleanly instead; a decoder that delivers them (aom's, for AV1) still plays them.
 #include "GraphProbes.h"
 #include "StreamingThreadWatch.h"
 #include "TestMedia.h"
@@ -76,14 +76,15 @@ TEST(DeepGrey, CapsOfGreyDeeperThanEightBitsAreTold) {
 
 // The whole transport on each clip to its end, then a stop (a flushing seek that replays the stream into a decoder
 // that holds frames) and the teardown.
-TEST(DeepGrey, GreyFromTheStartIsUndecodableAndGreyLaterEndsThePlayWithInvalidData) {
+TEST(DeepGrey, GreyPlaysWhereADecoderDeliversItAndOtherwiseEndsCleanly) {
     struct Case {
         const char* file;
         HResult rendered;
-        HResult ending;  // the error the play ends with, or Ok for none
+        HResult ending;  // the error the play ends with, or Ok for an end without one
     };
     const Case cases[] = {{"grey-10bit.mkv", result::UnsupportedStream, result::Ok},
-                          {"grey-10bit-late.hevc", result::Ok, result::InvalidData}};
+                          {"grey-10bit-late.hevc", result::Ok, result::InvalidData},
+                          {"grey-10bit-av1.mkv", result::Ok, result::Ok}};
     test_support::StreamingThreadWatch watch;
     const CriticalCount criticals;
     for (const auto& c : cases) {
@@ -99,12 +100,12 @@ TEST(DeepGrey, GreyFromTheStartIsUndecodableAndGreyLaterEndsThePlayWithInvalidDa
                 return Ended(events);
             })) << c.file
                 << ": the play never ended";
-            EXPECT_GT(provided.counter->frames.load(), 0) << c.file << ": the colour part never showed";
+            EXPECT_GT(provided.counter->frames.load(), 0) << c.file << ": no picture showed";
             const auto error = std::find_if(events.begin(), events.end(), [](const EngineEvent& event) {
                 return event.code == event_code::ErrorAbort;
             });
-            ASSERT_NE(error, events.end()) << c.file;
-            EXPECT_EQ(static_cast<HResult>(error->param1), c.ending) << c.file;
+            const HResult ending = error == events.end() ? result::Ok : static_cast<HResult>(error->param1);
+            EXPECT_EQ(ending, c.ending) << c.file;
             EXPECT_EQ(provided.graph->Stop(), result::Ok) << c.file;
             PumpFor(100ms);
         }
