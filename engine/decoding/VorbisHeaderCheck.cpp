@@ -1,5 +1,6 @@
 #include "engine/decoding/VorbisHeaderCheck.h"
 
+#include "engine/decoding/StreamRefusal.h"
 #include "engine/events/EngineMailbox.h"
 #include "engine/GstPtr.h"
 #include "engine/PadProbe.h"
@@ -16,7 +17,6 @@ namespace {
 // a gint. A rate above G_MAXINT (or more channels than positions it fills) leaves the output format
 // invalid, vorbisdec decodes on regardless and libgstaudio divides by the zero frame size: SIGFPE on
 // the streaming thread, the whole process gone. So the header is checked before the decoder sees it.
-const char* const kRefusedKey = "bivora-vorbis-refused";
 constexpr std::size_t kIdentificationSize = 30;
 constexpr unsigned kMostChannels = 64;  // vorbisdec fills one position per channel in an array of 64
 
@@ -63,25 +63,12 @@ std::string DamageInCaps(GstCaps* caps) {
 using MailboxLink = std::weak_ptr<EngineMailbox>;
 
 void Refuse(GstPad* pad, const std::string& damage, const MailboxLink& link) {
-    g_object_set_data(G_OBJECT(pad), kRefusedKey, GINT_TO_POINTER(1));
-    // decodebin drops the errors of an element it is still setting up, and it has already offered the
-    // decoder's output as a stream: a render hears of it directly and fails.
-    auto mailbox = link.lock();
-    if (mailbox && mailbox->IsRendering()) {
-        mailbox->PostRenderNotice({RenderNotice::Kind::Error, nullptr, {}, result::InvalidData});
-        return;
-    }
-    GstObjectPtr<GstElement> decoder(gst_pad_get_parent_element(pad));
-    if (!decoder) return;
-    ErrorPtr error(g_error_new(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "The Vorbis stream is damaged."));
-    const std::string detail = "refused a Vorbis identification header with " + damage;
-    gst_element_post_message(decoder.get(),
-                             gst_message_new_error(GST_OBJECT(decoder.get()), error.get(), detail.c_str()));
+    RefuseStream(pad, "The Vorbis stream is damaged.", "refused a Vorbis identification header with " + damage, link);
 }
 
 GstPadProbeReturn OnDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     // Once refused, nothing more of the stream reaches the decoder: it has no usable format to decode to.
-    const bool refused = g_object_get_data(G_OBJECT(pad), kRefusedKey) != nullptr;
+    const bool refused = IsRefused(pad);
     std::string damage;
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
         if (refused) return GST_PAD_PROBE_DROP;

@@ -2,6 +2,7 @@
 #include "engine/graph/EngineGraph.h"
 
 #include "engine/decoding/DecoderColourRange.h"
+#include "engine/decoding/DeepGreyCheck.h"
 #include "engine/decoding/DecoderThreads.h"
 #include "engine/events/EngineMailbox.h"
 #include "engine/decoding/IdleDecoder.h"
@@ -88,6 +89,7 @@ HResult EngineGraph::RenderFile(const std::string& utf8Path, std::chrono::millis
     TakeRangeFromBitstream(decoder->get());
     KeepStyledSubtitles(decoder->get());
     RefuseDamagedVorbisHeaders(decoder->get(), mailbox_);
+    RefuseDeepGreyPictures(decoder->get(), mailbox_);
     ConnectDecoderSignal(decoder->get(), "pad-added", G_CALLBACK(&OnPadAdded), mailbox_);
     ConnectDecoderSignal(decoder->get(), "no-more-pads", G_CALLBACK(&OnNoMorePads), mailbox_);
     ConnectDecoderSignal(decoder->get(), "unknown-type", G_CALLBACK(&OnUnknownType), mailbox_);
