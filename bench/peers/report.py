@@ -9,7 +9,6 @@ REFERENCE = "vlc-clone"  # the best two-window peer: the goals are ratios agains
 CPU_GOAL, RSS_GOAL, SHOWN_GOAL, LAG_SHARE_GOAL = 0.9, 1.0, 99.5, 99.0
 SOUND_LATE_GOAL, SOUND_EARLY_GOAL = 40.0, -60.0  # ms the sound may come after / before its frame
 NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
-ALL_SHOWN_EXCEPT = {"2160p30-h264"}  # there the goal is VLC's clone's count, not every frame
 WINDOWS = ("main", "mirror")
 
 
@@ -160,15 +159,9 @@ def goals(rows, input_name):
         verdict("cpu", None, f"CPU ours/{REFERENCE} (not run)")
         verdict("rss", None, f"RSS ours/{REFERENCE} (not run)")
     for window in WINDOWS:
-        mine = ours.get(f"shown_{window}")
-        if input_name in ALL_SHOWN_EXCEPT:
-            theirs = peer.get(f"shown_{window}") if peer and peer["runs"] else None
-            holds = None if mine is None or theirs is None else mine >= theirs
-            verdict(f"shown_{window}", holds, f"shown {window} {fmt(mine, 0)} (>= {REFERENCE}'s {fmt(theirs, 0)})")
-        else:
-            percent = shown_percent(ours, window)
-            holds = None if percent is None else percent >= SHOWN_GOAL
-            verdict(f"shown_{window}", holds, f"shown {window} {fmt(percent, 1)} % (>= {SHOWN_GOAL} %)")
+        percent = shown_percent(ours, window)
+        holds = None if percent is None else percent >= SHOWN_GOAL
+        verdict(f"shown_{window}", holds, f"shown {window} {fmt(percent, 1)} % (>= {SHOWN_GOAL} %)")
     for window in WINDOWS:
         figures = ours.get(f"sound_{window}")
         if figures:
