@@ -174,6 +174,7 @@ class Play:
         result["peak_mib"] = self.meter.peak / 1024
         result["expected"] = self.counter.frames
         result["shown"] = self.counter.shown()
+        result["missing"] = self.counter.missing()
         result["reads_per_s"] = self.counter.reads_per_second()
         result["misreads"] = self.counter.out_of_range
         result["geometry_half_way"] = self.half_way

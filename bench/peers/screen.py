@@ -144,6 +144,21 @@ class FrameCounter(threading.Thread):
     def shown(self):
         return {name: len(indices) for name, indices in self.seen.items()}
 
+    def missing(self):
+        """The frame indices each window never showed, as [first, last] runs: where in the play frames were lost."""
+        runs = {}
+        for name, indices in self.seen.items():
+            found = []
+            for index in range(self.frames):
+                if index in indices:
+                    continue
+                if found and found[-1][1] == index - 1:
+                    found[-1][1] = index
+                else:
+                    found.append([index, index])
+            runs[name] = found
+        return runs
+
     def mirror_lags(self):
         """How many frames the mirror was behind the main window at each paired read, counted in frames the
         main window showed (a frame the decoder dropped is no frame of lag)."""

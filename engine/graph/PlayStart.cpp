@@ -11,6 +11,9 @@ namespace engine {
 
 namespace {
 
+// A sound output's usual buffer (pulsesink's and alsasink's default buffer-time).
+constexpr GstClockTime kStartWithoutSound = 200 * GST_MSECOND;
+
 std::vector<ElementPtr> EveryElementWithin(GstBin* bin) {
     return ElementsOf(gst_bin_iterate_recurse(bin));
 }
@@ -51,10 +54,14 @@ GstClockTime AudioStartTime(GstElement* pipeline) {
 // until the sound caught up. Every sink instead waits for the same moment, the start of the audio output
 // later: the graph's latency, which each sink adds to every buffer's time, the audio sink placing its first
 // samples that much later in its buffer, so sound and picture begin together and the steady state is the same.
+// Without sound a file's graph has no latency of its own (nothing upstream is live), so its first frames had no
+// time to spare: decoded into buffers touched for the first time, they came late, and at 2160p the sink dropped
+// four or five of the first six. They get the start a sound output gives.
 void PrepareToPlay(GstElement* pipeline) {
     ShowPrerollFrames(pipeline, false);
-    // Without sound the graph's own latency stands (none for a file).
-    gst_pipeline_set_latency(GST_PIPELINE(pipeline), AudioStartTime(pipeline));
+    const GstClockTime audioStart = AudioStartTime(pipeline);
+    gst_pipeline_set_latency(GST_PIPELINE(pipeline),
+                             GST_CLOCK_TIME_IS_VALID(audioStart) ? audioStart : kStartWithoutSound);
 }
 
 void PrepareToPause(GstElement* pipeline) {

@@ -6,7 +6,7 @@
 namespace engine {
 
 // Before going to PLAYING: no sink shows its prerolled frame ahead of the clock, and the graph waits for the
-// audio output to start before the first frame's time comes.
+// audio output to start before the first frame's time comes (without sound, as long as a sound output would).
 void PrepareToPlay(GstElement* pipeline);
 // Before going to PAUSED: the prerolled frame is what a paused graph shows.
 void PrepareToPause(GstElement* pipeline);

@@ -43,12 +43,12 @@ TEST(PlayStart, GoingToPlayEverySinkWaitsForTheSoundOutputsStart) {
     EXPECT_TRUE(ShowsPreroll(graph.video)) << "a paused graph shows its prerolled frame";
 }
 
-TEST(PlayStart, WithoutSoundTheGraphKeepsItsOwnLatency) {
+TEST(PlayStart, WithoutSoundTheFirstFramesGetTheStartASoundOutputWouldGive) {
     Graph graph(false);
     ASSERT_TRUE(graph.video);
     engine::PrepareToPlay(graph.pipeline.get());
     EXPECT_FALSE(ShowsPreroll(graph.video));
-    EXPECT_EQ(gst_pipeline_get_latency(GST_PIPELINE(graph.pipeline.get())), GST_CLOCK_TIME_NONE);
+    EXPECT_EQ(gst_pipeline_get_latency(GST_PIPELINE(graph.pipeline.get())), 200 * GST_MSECOND);
 }
 
 }  // namespace
