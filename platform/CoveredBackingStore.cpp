@@ -58,7 +58,8 @@ void CoveredBackingStore::Watch(QWindow* window) {
 void CoveredBackingStore::CheckSoon() {
     if (checkQueued_) return;
     checkQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Check(); }, Qt::QueuedConnection);
 }
 
 void CoveredBackingStore::Check() {

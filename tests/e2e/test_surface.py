@@ -340,6 +340,80 @@ class Surface(SurfaceDriver):
         self.wait_bars((16, 9), colour=(255, 128, 0))
 
 
+class WindowImage(SurfaceDriver):
+    """Qt draws a window into an image of its whole client area (shared memory, on X11) and copies it to the
+    screen; under the renderer's window none of it is seen, and while the picture covers all of the main window
+    the window holds no such image. Wherever Qt paints again, the picture and the bars stay right."""
+
+    COVERED = (640, 360)  # 16:9: wide.mp4 fills it
+
+    def resize_main(self, size):
+        self.desktop.xdotool("windowsize", str(self.player.main), *map(str, size))
+        self.desktop.wait_until(lambda: self.desktop.client_geometry(self.player.main)[2:] == size,
+                                message=f"the window did not take the size {size}")
+
+    def start_covered(self):
+        """The player with its main window at a 16:9 size, and the kind of mapping that holds its image."""
+        player = self.start_player()
+        self.resize_main(self.COVERED)
+        self.wait_surface(BLACK)
+        # Before any file only Qt's images are there, the mirror's smaller than this.
+        images = self.desktop.wait_until(lambda: self.images_by_size(), message="no image for the main window")
+        kinds = {name for name, _ in images}
+        self.assertEqual(len(kinds), 1, images)
+        self.kind = kinds.pop()
+        if self.kind.startswith("/SYSV"):
+            self.skipTest("Qt's image is a System V segment like the renderer's: the two cannot be told apart")
+        return player
+
+    def images_by_size(self, kind=None):
+        """Shared mappings at least as large as the main window's client area (of the image's kind)."""
+        _, _, w, h = self.desktop.client_geometry(self.player.main)
+        return [(name, size) for name, size in self.player.shared_mappings()
+                if size >= w * h * 4 and (kind is None or name == kind)]
+
+    def wait_image(self, held, what):
+        self.desktop.wait_until(lambda: bool(self.images_by_size(self.kind)) == held,
+                                message=f"{what}: the main window {'holds no' if held else 'keeps its'} image; "
+                                        f"{self.player.shared_mappings()}")
+
+    def test_the_image_goes_while_the_picture_covers_the_window_and_comes_back_for_what_qt_paints(self):
+        player = self.start_covered()
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing")
+        time.sleep(1)  # nothing of the play brings it back
+        self.assertEqual(self.images_by_size(self.kind), [])
+        # A menu over the picture, closed: the picture is drawn again, the image stays away.
+        player.open_menu(player.main)
+        self.desktop.key("Escape")
+        self.desktop.wait_until(lambda: not self.desktop.popups(), message="the menu did not close")
+        self.wait_bars((16, 9))
+        self.assertEqual(self.images_by_size(self.kind), [])
+        # Stop hides the picture: Qt paints the black surface through a new image.
+        self.command("Stop", "graph stopped", 1)
+        self.wait_surface(BLACK)
+        self.wait_image(True, "stopped")
+        self.command("Play", "graph running", 2)
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing again")
+
+    def test_resizing_and_restoring_keep_the_bars_and_the_image_only_where_bars_show(self):
+        player = self.start_covered()
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing")
+        for size, bars in [((960, 400), True), ((960, 540), False)]:
+            with self.subTest(size=size):
+                self.resize_main(size)
+                self.wait_bars((16, 9))
+                self.wait_image(bars, f"at {size}")
+        self.desktop.minimize(player.main)
+        self.desktop.restore(player.main)
+        self.wait_bars((16, 9))
+        self.wait_image(False, "restored")
+
+
 class XScreenSaverInfo(ctypes.Structure):
     _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
                 ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("eventMask", ctypes.c_ulong)]
