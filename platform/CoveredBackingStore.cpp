@@ -2,7 +2,6 @@
 
 #include <QBackingStore>
 #include <QEvent>
-#include <QExposeEvent>
 #include <QMetaObject>
 #include <QRegion>
 #include <QWidget>
@@ -34,7 +33,7 @@ bool CoveredBackingStore::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
         // Qt answers an expose with what its image holds, painting only what it knows to be out of date:
         // with the image gone, all of the window is.
-        if (Released() && !static_cast<QExposeEvent*>(event)->region().isEmpty()) window_.update();
+        if (Released() && watched_->isExposed()) window_.update();
         CheckSoon();
     } else if (event->type() == QEvent::Resize) {
         // Qt paints the window at its new size at once, into a new image.

@@ -164,6 +164,13 @@ class SurfaceDriver(E2ETestCase):
         wait_until(lambda: wrong() is None, timeout, f"the surface is not uniformly {colour}",
                    details=lambda: f"mean colour {wrong()}")
 
+    def viewable_children(self, window):
+        """The X windows inside a window that are mapped and viewable (the renderer's, when shown)."""
+        tree = self.desktop._run(["xwininfo", "-tree", "-id", str(window)]).stdout.decode()
+        ids = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, flags=re.M)
+        return [child for child in ids
+                if "IsViewable" in self.desktop._run(["xwininfo", "-id", child], check=False).stdout.decode()]
+
 
 class Surface(SurfaceDriver):
     def test_bars_follow_the_aspect_ratio_and_the_window_size(self):
@@ -234,13 +241,6 @@ class Surface(SurfaceDriver):
         drivers = sorted(path for path in loaded if any(
             name in os.path.basename(path) for name in ("_dri.so", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libgallium")))
         self.assertEqual(drivers, [])
-
-    def viewable_children(self, window):
-        """The X windows inside a window that are mapped and viewable (the renderer's, when shown)."""
-        tree = self.desktop._run(["xwininfo", "-tree", "-id", str(window)]).stdout.decode()
-        ids = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, flags=re.M)
-        return [child for child in ids
-                if "IsViewable" in self.desktop._run(["xwininfo", "-id", child], check=False).stdout.decode()]
 
     def test_sound_only_leaves_the_surface_black(self):
         player = self.start_player()
@@ -412,6 +412,18 @@ class WindowImage(SurfaceDriver):
         self.desktop.restore(player.main)
         self.wait_bars((16, 9))
         self.wait_image(False, "restored")
+
+    def test_the_renderer_window_taken_off_the_screen_uncovers_the_surface_not_an_old_frame(self):
+        player = self.start_covered()
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing")
+        # Unmapped behind the program's back, the X server asks the window itself for those pixels: Qt must
+        # paint them whole, though it has no image left and nothing of it was marked out of date.
+        renderer = self.viewable_children(player.main)
+        self.assertEqual(len(renderer), 1, renderer)
+        self.desktop.xdotool("windowunmap", renderer[0])
+        self.wait_surface(BLACK)
 
 
 class XScreenSaverInfo(ctypes.Structure):
