@@ -353,7 +353,8 @@ class WindowImage(SurfaceDriver):
                                 message=f"the window did not take the size {size}")
 
     def start_covered(self):
-        """The player with its main window at a 16:9 size, and the kind of mapping that holds its image."""
+        """The player with its main window at a 16:9 size, learning the kind of mapping that holds the window's
+        image, then playing a picture that covers all of it, once the image has gone."""
         player = self.start_player()
         self.resize_main(self.COVERED)
         self.wait_surface(BLACK)
@@ -364,6 +365,9 @@ class WindowImage(SurfaceDriver):
         self.kind = kinds.pop()
         if self.kind.startswith("/SYSV"):
             self.skipTest("Qt's image is a System V segment like the renderer's: the two cannot be told apart")
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing")
         return player
 
     def images_by_size(self, kind=None):
@@ -379,9 +383,6 @@ class WindowImage(SurfaceDriver):
 
     def test_the_image_goes_while_the_picture_covers_the_window_and_comes_back_for_what_qt_paints(self):
         player = self.start_covered()
-        self.open_and_play("wide.mp4")
-        self.wait_bars((16, 9))
-        self.wait_image(False, "playing")
         time.sleep(1)  # nothing of the play brings it back
         self.assertEqual(self.images_by_size(self.kind), [])
         # A menu over the picture, closed: the picture is drawn again, the image stays away.
@@ -400,9 +401,6 @@ class WindowImage(SurfaceDriver):
 
     def test_resizing_and_restoring_keep_the_bars_and_the_image_only_where_bars_show(self):
         player = self.start_covered()
-        self.open_and_play("wide.mp4")
-        self.wait_bars((16, 9))
-        self.wait_image(False, "playing")
         for size, bars in [((960, 400), True), ((960, 540), False)]:
             with self.subTest(size=size):
                 self.resize_main(size)
@@ -415,9 +413,6 @@ class WindowImage(SurfaceDriver):
 
     def test_the_renderer_window_taken_off_the_screen_uncovers_the_surface_not_an_old_frame(self):
         player = self.start_covered()
-        self.open_and_play("wide.mp4")
-        self.wait_bars((16, 9))
-        self.wait_image(False, "playing")
         # Unmapped behind the program's back, the X server asks the window itself for those pixels: Qt must
         # paint them whole, though it has no image left and nothing of it was marked out of date.
         renderer = self.viewable_children(player.main)
