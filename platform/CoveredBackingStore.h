@@ -17,13 +17,12 @@ class CoveredBackingStore : public QObject {
 public:
     explicit CoveredBackingStore(QWidget& window);
 
-    // Whether the window holds no image now.
-    bool Released() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the window holds no image now.
+    bool Released() const;
     void Watch(QWindow* window);
     void CheckSoon();
     void Check();
