@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/CoveredBackingStore.h"
+
 namespace platform {
 
 class FormWindow : public QWidget {
@@ -37,6 +39,7 @@ private:
 
     Callbacks callbacks_;
     QMargins knownMargins_;
+    CoveredBackingStore store_{*this};
 };
 
 }  // namespace platform

@@ -88,6 +88,17 @@ class Player:
     def count(self, line):
         return self.trace().count(line)
 
+    def shared_mappings(self):
+        """(name, bytes) of each shared writable mapping the program holds: shared-memory images and the like."""
+        found = []
+        with open(f"/proc/{self.app.pid}/maps") as maps:
+            for line in maps:
+                fields = line.split(maxsplit=5)
+                if fields[1] == "rw-s":
+                    start, end = (int(a, 16) for a in fields[0].split("-"))
+                    found.append((fields[5].strip() if len(fields) > 5 else "", end - start))
+        return found
+
     def dialogs(self, kind=None):
         found = [Dialog(l) for l in self.trace() if l.startswith("dialog ")]
         return [d for d in found if kind is None or d.kind == kind]

@@ -256,9 +256,12 @@ class HostilePaths(E2ETestCase):
             "BivoraMediaPlayer")
         wrapper = os.path.join(folder, "as-unprivileged-user")
         with open(wrapper, "w") as file:
-            # The trace's folder is the test's own (private): let the user write the trace into it.
+            # The trace's folder is the test's own (private, inside the desktop's private folder): let the user
+            # reach it through the desktop's folder and write the trace into it.
             file.write("#!/bin/sh\n"
-                       'chmod 777 "$(dirname "$BIVORA_TEST_TRACE")"\n'
+                       'trace_folder="$(dirname "$BIVORA_TEST_TRACE")"\n'
+                       'chmod 711 "$(dirname "$trace_folder")"\n'
+                       'chmod 777 "$trace_folder"\n'
                        f"exec setpriv --reuid={user.pw_uid} --regid={user.pw_gid} --clear-groups "
                        f"env HOME={folder} XDG_RUNTIME_DIR={runtime} {binary} \"$@\"\n")
         os.chmod(wrapper, 0o755)

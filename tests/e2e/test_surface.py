@@ -164,6 +164,13 @@ class SurfaceDriver(E2ETestCase):
         wait_until(lambda: wrong() is None, timeout, f"the surface is not uniformly {colour}",
                    details=lambda: f"mean colour {wrong()}")
 
+    def viewable_children(self, window):
+        """The X windows inside a window that are mapped and viewable (the renderer's, when shown)."""
+        tree = self.desktop._run(["xwininfo", "-tree", "-id", str(window)]).stdout.decode()
+        ids = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, flags=re.M)
+        return [child for child in ids
+                if "IsViewable" in self.desktop._run(["xwininfo", "-id", child], check=False).stdout.decode()]
+
 
 class Surface(SurfaceDriver):
     def test_bars_follow_the_aspect_ratio_and_the_window_size(self):
@@ -234,13 +241,6 @@ class Surface(SurfaceDriver):
         drivers = sorted(path for path in loaded if any(
             name in os.path.basename(path) for name in ("_dri.so", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libgallium")))
         self.assertEqual(drivers, [])
-
-    def viewable_children(self, window):
-        """The X windows inside a window that are mapped and viewable (the renderer's, when shown)."""
-        tree = self.desktop._run(["xwininfo", "-tree", "-id", str(window)]).stdout.decode()
-        ids = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, flags=re.M)
-        return [child for child in ids
-                if "IsViewable" in self.desktop._run(["xwininfo", "-id", child], check=False).stdout.decode()]
 
     def test_sound_only_leaves_the_surface_black(self):
         player = self.start_player()
@@ -338,6 +338,87 @@ class Surface(SurfaceDriver):
         self.open_and_play("orange.mp4")
         player.wait_trace("graph running")
         self.wait_bars((16, 9), colour=(255, 128, 0))
+
+
+class WindowImage(SurfaceDriver):
+    """Qt draws a window into an image of its whole client area (shared memory, on X11) and copies it to the
+    screen; under the renderer's window none of it is seen, and while the picture covers all of the main window
+    the window holds no such image. Wherever Qt paints again, the picture and the bars stay right."""
+
+    COVERED = (640, 360)  # 16:9: wide.mp4 fills it
+
+    def resize_main(self, size):
+        self.desktop.xdotool("windowsize", str(self.player.main), *map(str, size))
+        self.desktop.wait_until(lambda: self.desktop.client_geometry(self.player.main)[2:] == size,
+                                message=f"the window did not take the size {size}")
+
+    def start_covered(self):
+        """The player with its main window at a 16:9 size, learning the kind of mapping that holds the window's
+        image, then playing a picture that covers all of it, once the image has gone."""
+        player = self.start_player()
+        self.resize_main(self.COVERED)
+        self.wait_surface(BLACK)
+        # Before any file only Qt's images are there, the mirror's smaller than this.
+        images = self.desktop.wait_until(lambda: self.images_by_size(), message="no image for the main window")
+        kinds = {name for name, _ in images}
+        self.assertEqual(len(kinds), 1, images)
+        self.kind = kinds.pop()
+        if self.kind.startswith("/SYSV"):
+            self.skipTest("Qt's image is a System V segment like the renderer's: the two cannot be told apart")
+        self.open_and_play("wide.mp4")
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing")
+        return player
+
+    def images_by_size(self, kind=None):
+        """Shared mappings at least as large as the main window's client area (of the image's kind)."""
+        _, _, w, h = self.desktop.client_geometry(self.player.main)
+        return [(name, size) for name, size in self.player.shared_mappings()
+                if size >= w * h * 4 and (kind is None or name == kind)]
+
+    def wait_image(self, held, what):
+        self.desktop.wait_until(lambda: bool(self.images_by_size(self.kind)) == held,
+                                message=f"{what}: the main window {'holds no' if held else 'keeps its'} image; "
+                                        f"{self.player.shared_mappings()}")
+
+    def test_the_image_goes_while_the_picture_covers_the_window_and_comes_back_for_what_qt_paints(self):
+        player = self.start_covered()
+        time.sleep(1)  # nothing of the play brings it back
+        self.assertEqual(self.images_by_size(self.kind), [])
+        # A menu over the picture, closed: the picture is drawn again, the image stays away.
+        player.open_menu(player.main)
+        self.desktop.key("Escape")
+        self.desktop.wait_until(lambda: not self.desktop.popups(), message="the menu did not close")
+        self.wait_bars((16, 9))
+        self.assertEqual(self.images_by_size(self.kind), [])
+        # Stop hides the picture: Qt paints the black surface through a new image.
+        self.command("Stop", "graph stopped", 1)
+        self.wait_surface(BLACK)
+        self.wait_image(True, "stopped")
+        self.command("Play", "graph running", 2)
+        self.wait_bars((16, 9))
+        self.wait_image(False, "playing again")
+
+    def test_resizing_and_restoring_keep_the_bars_and_the_image_only_where_bars_show(self):
+        player = self.start_covered()
+        for size, bars in [((960, 400), True), ((960, 540), False)]:
+            with self.subTest(size=size):
+                self.resize_main(size)
+                self.wait_bars((16, 9))
+                self.wait_image(bars, f"at {size}")
+        self.desktop.minimize(player.main)
+        self.desktop.restore(player.main)
+        self.wait_bars((16, 9))
+        self.wait_image(False, "restored")
+
+    def test_the_renderer_window_taken_off_the_screen_uncovers_the_surface_not_an_old_frame(self):
+        player = self.start_covered()
+        # Unmapped behind the program's back, the X server asks the window itself for those pixels: Qt must
+        # paint them whole, though it has no image left and nothing of it was marked out of date.
+        renderer = self.viewable_children(player.main)
+        self.assertEqual(len(renderer), 1, renderer)
+        self.desktop.xdotool("windowunmap", renderer[0])
+        self.wait_surface(BLACK)
 
 
 class XScreenSaverInfo(ctypes.Structure):
