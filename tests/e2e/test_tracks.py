@@ -64,6 +64,7 @@ class Tracks(E2ETestCase):
     def setUp(self):
         self.desktop = self.start_desktop(monitors=TWO_MONITORS)
         self.player = Player(self.desktop)
+        self.ended = 0  # the streams that ended so far
 
     def pictures(self):
         """Both windows' client areas from one screenshot: the main window's, then the mirror's."""
@@ -71,7 +72,10 @@ class Tracks(E2ETestCase):
         return [shot.crop(*self.desktop.client_geometry(window)) for window in (self.player.main, self.player.mirror)]
 
     def still_pictures(self):
-        """Both windows once the clip has ended and its last frame stays."""
+        """Both windows once the clip has ended and its last frame stays. The end is waited for first: before
+        the first frame (the graph starts as late as a sound output would) the windows stand still too."""
+        self.ended += 1
+        self.player.wait_trace("engine event 1", self.ended, timeout=30)
         previous = []
 
         def unchanged():
