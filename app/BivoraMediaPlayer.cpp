@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/ComponentClasses.h"
+#include "app/MallocArenas.h"
 #include "app/PlayFileSnapShot.h"
 #include "app/ProgramIcon.h"
 #include "app/StartupError.h"
@@ -16,6 +17,7 @@
 #include "platform/QtTranslations.h"
 
 int main(int argc, char** argv) {
+    ShareFewMallocArenas();
     UseX11EvenInWaylandSessions();
     auto display = std::make_optional<X11DisplayHold>();
     if (!display->Answers()) {
