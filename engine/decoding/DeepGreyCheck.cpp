@@ -3,7 +3,6 @@
 #include "engine/decoding/StreamRefusal.h"
 #include "engine/events/EngineMailbox.h"
 #include "engine/GstPtr.h"
-#include "engine/PadProbe.h"
 
 #include <gst/video/gstvideodecoder.h>
 #include <gst/video/video-format.h>
@@ -63,8 +62,6 @@ int OnAutoplugSelect(GstElement*, GstPad*, GstCaps* caps, GstElementFactory* fac
     return CarriesDeepGrey(caps) && CannotDeliverDeepGrey(factory) ? kSkip : kTry;
 }
 
-using MailboxLink = std::weak_ptr<EngineMailbox>;
-
 // Streaming thread. Once refused, no picture of the stream reaches the decoder; events still do, and what it
 // holds from before the change drains at the end as it should.
 GstPadProbeReturn OnDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
@@ -81,16 +78,8 @@ GstPadProbeReturn OnDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
     return GST_PAD_PROBE_DROP;
 }
 
-void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
-    if (!GST_IS_VIDEO_DECODER(element) || !CannotDeliverDeepGrey(gst_element_get_factory(element))) return;
-    PadPtr input(gst_element_get_static_pad(element, "sink"));
-    if (!input) return;
-    // The decoder's own pad: the check stays as long as the decoder does.
-    InstallForPadLifetime(input.get(),
-                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                          &OnDecoderInput, new MailboxLink(*static_cast<MailboxLink*>(data)),
-                          [](gpointer link) { delete static_cast<MailboxLink*>(link); });
+bool IsDecoderWithoutDeepGrey(GstElement* decoder, GstPad*) {
+    return GST_IS_VIDEO_DECODER(decoder) && CannotDeliverDeepGrey(gst_element_get_factory(decoder));
 }
 
 }  // namespace
@@ -106,9 +95,7 @@ bool CarriesDeepGrey(const GstCaps* caps) {
 
 void RefuseDeepGreyPictures(GstElement* decodingBin, const std::shared_ptr<EngineMailbox>& mailbox) {
     g_signal_connect(decodingBin, "autoplug-select", G_CALLBACK(&OnAutoplugSelect), nullptr);
-    g_signal_connect_data(
-        decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), new MailboxLink(mailbox),
-        [](gpointer link, GClosure*) { delete static_cast<MailboxLink*>(link); }, GConnectFlags(0));
+    CheckDecoderInputs(decodingBin, mailbox, &IsDecoderWithoutDeepGrey, &OnDecoderInput);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/decoding/StreamRefusal.h"
 #include "engine/events/EngineMailbox.h"
 #include "engine/GstPtr.h"
-#include "engine/PadProbe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -60,8 +59,6 @@ std::string DamageInCaps(GstCaps* caps) {
     return {};
 }
 
-using MailboxLink = std::weak_ptr<EngineMailbox>;
-
 void Refuse(GstPad* pad, const std::string& damage, const MailboxLink& link) {
     RefuseStream(pad, "The Vorbis stream is damaged.", "refused a Vorbis identification header with " + damage, link);
 }
@@ -89,31 +86,16 @@ GstPadProbeReturn OnDecoderInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
     return GST_PAD_PROBE_DROP;
 }
 
-bool DecodesVorbis(GstPad* input) {
+bool DecodesVorbis(GstElement*, GstPad* input) {
     CapsPtr accepted(gst_pad_get_pad_template_caps(input));
     CapsPtr vorbis(gst_caps_new_empty_simple("audio/x-vorbis"));
     return accepted && gst_caps_can_intersect(accepted.get(), vorbis.get());
 }
 
-void OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || !gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER)) return;
-    PadPtr input(gst_element_get_static_pad(element, "sink"));
-    if (!input || !DecodesVorbis(input.get())) return;
-    // The decoder's own pad: the check stays as long as the decoder does.
-    InstallForPadLifetime(input.get(),
-                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                          &OnDecoderInput, new MailboxLink(*static_cast<MailboxLink*>(data)),
-                          [](gpointer link) { delete static_cast<MailboxLink*>(link); });
-}
-
 }  // namespace
 
 void RefuseDamagedVorbisHeaders(GstElement* decodingBin, const std::shared_ptr<EngineMailbox>& mailbox) {
-    g_signal_connect_data(
-        decodingBin, "deep-element-added", G_CALLBACK(&OnElementAdded), new MailboxLink(mailbox),
-        [](gpointer link, GClosure*) { delete static_cast<MailboxLink*>(link); }, GConnectFlags(0));
+    CheckDecoderInputs(decodingBin, mailbox, &DecodesVorbis, &OnDecoderInput);
 }
 
 }  // namespace engine
