@@ -113,6 +113,11 @@ class Player:
                                 f"no {kind} box was shown; trace: {self.trace()}")
         dialog = self.dialogs(kind)[count - 1]
         window = self.desktop.wait_window(dialog.caption, timeout)
+        if self.desktop.window_manager:
+            # Mapped is not yet focused: a key pressed before the window manager hands the box the focus
+            # goes to the window behind it (seen on a loaded two-core machine).
+            self.desktop.wait_until(lambda: self.desktop.active_window() == window, timeout,
+                                    f"the {kind} box did not take the focus")
         return dialog, window
 
     # ---- acting as a user ----
