@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/FrameExtents.h"
+#include "platform/SharedStandardIcons.h"
 
 namespace platform {
 
@@ -20,11 +21,13 @@ constexpr int kPixmapCacheKiB = 1024;
 TApplication::TApplication(int& argc, char** argv, const std::string& tracePath) : QApplication(argc, argv) {
     // Closing the last visible window must not end the loop: only the main form's close does.
     setQuitOnLastWindowClosed(false);
-    // Every file dialog and box makes its icons afresh, and Qt caches their scaled pixmaps under keys of those
-    // icons, which no later dialog hits: a small cache keeps what such dialogs leave behind small, where the
-    // default 10 MB grew some 45 KB with each open. Emptying the cache after each dialog instead leaked its
-    // keys: Qt 6.4 lets go of a key only in its flush, which an emptying cancels.
+    // Qt caches the scaled pixmaps of icons under keys of those icons, and dialogs that made theirs afresh left
+    // keys no later dialog hits: a small cache keeps what such dialogs leave behind small, where the default
+    // 10 MB grew some 45 KB with each open. Emptying the cache after each dialog instead leaked its keys: Qt 6.4
+    // lets go of a key only in its flush, which an emptying cancels. The standard icons, most of a dialog's,
+    // are made once for the run.
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);
+    setStyle(new SharedStandardIcons);  // the application owns it
     InstallAccessibleRoles();
     if (!tracePath.empty()) trace_.open(tracePath, std::ios::app);
 }
