@@ -121,7 +121,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
 }
 
 gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo*, GstCaps* outcaps, GstVideoInfo*) {
-    GST_DEBUG_OBJECT(filter, "output %" GST_PTR_FORMAT, outcaps);
+    GST_DEBUG_OBJECT(filter, "output %" GST_PTR_FORMAT, static_cast<gpointer>(outcaps));
     auto& last = State(filter).last;
     std::lock_guard hold(last.lock);
     gst_caps_replace(&last.outputCaps, outcaps);

@@ -50,11 +50,12 @@ GstCaps* TransformCaps(GstBaseTransform* transform, GstPadDirection, GstCaps* ca
 gboolean SetCaps(GstBaseTransform* transform, GstCaps* input, GstCaps*) {
     GstVideoInfo info;
     if (!AdmitsNow(transform)) {
-        GST_DEBUG_OBJECT(transform, "refusing %" GST_PTR_FORMAT ": the accepted type admits no video", input);
+        GST_DEBUG_OBJECT(transform, "refusing %" GST_PTR_FORMAT ": the accepted type admits no video",
+                         static_cast<gpointer>(input));
         return FALSE;
     }
     if (!gst_video_info_from_caps(&info, input)) return FALSE;
-    GST_DEBUG_OBJECT(transform, "frames of %" GST_PTR_FORMAT, input);
+    GST_DEBUG_OBJECT(transform, "frames of %" GST_PTR_FORMAT, static_cast<gpointer>(input));
     auto& settings = Settings(transform);
     std::lock_guard lock(settings.mutex);
     settings.info = info;

@@ -92,7 +92,7 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps* inCaps, GstVideoInfo* in, GstC
     auto& self = State(filter);
     // From the caps, not from in: GstVideoInfo has put its size's default over a description with an open matrix.
     self.matrix = engine::YuvMatrixOf(engine::StatedColorimetry(inCaps));
-    GST_DEBUG_OBJECT(filter, "converting %" GST_PTR_FORMAT, inCaps);
+    GST_DEBUG_OBJECT(filter, "converting %" GST_PTR_FORMAT, static_cast<gpointer>(inCaps));
     const int height = GST_VIDEO_INFO_HEIGHT(in);
     const auto bandsTheRowsFill = static_cast<unsigned>(std::max(1, height / kMinRowsPerBand));
     const unsigned bands = std::clamp(std::min(pixels::UsableCores(), kMaxBands), 1u, bandsTheRowsFill);
