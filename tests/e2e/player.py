@@ -112,13 +112,17 @@ class Player:
         self.desktop.wait_until(lambda: len(self.dialogs(kind)) >= count, timeout,
                                 f"no {kind} box was shown; trace: {self.trace()}")
         dialog = self.dialogs(kind)[count - 1]
-        window = self.desktop.wait_window(dialog.caption, timeout)
+        return dialog, self.wait_box(dialog.caption, timeout)
+
+    def wait_box(self, caption, timeout=10):
+        """The box titled caption once it is on screen and, with a window manager, has the focus."""
+        window = self.desktop.wait_window(caption, timeout)
         if self.desktop.window_manager:
             # Mapped is not yet focused: a key pressed before the window manager hands the box the focus
             # goes to the window behind it (seen on a loaded two-core machine).
             self.desktop.wait_until(lambda: self.desktop.active_window() == window, timeout,
-                                    f"the {kind} box did not take the focus")
-        return dialog, window
+                                    f"the box {caption!r} did not take the focus")
+        return window
 
     # ---- acting as a user ----
 

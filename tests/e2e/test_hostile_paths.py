@@ -92,8 +92,7 @@ class Session:
             desktop.wait_gone(APP_TITLE)
             return ERROR
         ready = [d for d in player.dialogs("information") if d.text == "Buffer inizializzato..."][-1]
-        box = desktop.wait_window(ready.caption)
-        desktop.wait_until(lambda: desktop.active_window() == box, message="the ready box did not take the focus")
+        player.wait_box(ready.caption)
         questions, yeses, running = (len(player.dialogs("confirmation")), player.count("confirmation answered yes"),
                                      player.count("graph running"))
         desktop.key("Return")
@@ -112,8 +111,7 @@ class Session:
                            f"after {case}, the monitor count did not answer; trace: {player.trace()}")
         counted = player.dialogs("information")[-1]
         self.test.assertEqual(counted.text, COUNT_TEXT, case)
-        box = desktop.wait_window(counted.caption)
-        desktop.wait_until(lambda: desktop.active_window() == box, message="the count's box did not take the focus")
+        player.wait_box(counted.caption)
         desktop.key("Return")
         desktop.wait_until(lambda: desktop.active_window() == player.main, 10,
                            f"after {case}, the main window did not come back")
