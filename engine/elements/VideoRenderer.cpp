@@ -4,6 +4,7 @@
 #include <gst/video/videooverlay.h>
 
 #include "engine/elements/BgrToVisualElement.h"
+#include "engine/output/X11ImageSink.h"
 #include "engine/PadProbe.h"
 #include "pixels/UsableCores.h"
 
@@ -60,8 +61,15 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
         if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
         return VideoRenderer(bin, *sink, std::nullopt, std::nullopt, kind);
     }
-    // BGR to the X visual's 32 bits at the window's size in one pass; videoconvert after it passes through when
-    // the visual is BGRx, as it is on Xvfb and most servers, and converts on for any other.
+    const unsigned threads = std::min(pixels::UsableCores(), kMaxScalerThreads);
+    // A display with BGRx pixels, as Xvfb's and nearly every server's are: our sink scales into its one image.
+    RegisterX11ImageSink();
+    if (auto sink = Filter::Make(kX11ImageSinkFactory, "Video Output"); sink && X11ImageSinkCanDraw(sink->get())) {
+        SetX11ImageSinkThreads(sink->get(), threads);
+        if (!AddChain(GST_BIN(bin.get()), {*sink})) return std::nullopt;
+        return VideoRenderer(bin, *sink, std::nullopt, std::nullopt, kind);
+    }
+    // Any other display: BGR to BGRx at the window's size in one pass, then videoconvert to the visual's format.
     RegisterBgrToVisualElement();
     auto scale = Filter::Make(kBgrToVisualFactory, "Video Scaler");
     auto size = Filter::Make("capsfilter", "Video Output Size");
@@ -70,7 +78,6 @@ std::optional<VideoRenderer> VideoRenderer::Make(VideoSinkKind kind) {
     if (!scale || !size || !convert || !sink) return std::nullopt;
     // The surface sizes the window to the video rectangle, or to itself when the picture is
     // stretched: the scaler fills it either way, without borders of its own.
-    const unsigned threads = std::min(pixels::UsableCores(), kMaxScalerThreads);
     g_object_set(scale->get(), "n-threads", threads, nullptr);
     g_object_set(convert->get(), "n-threads", threads, nullptr);
     // The surface places the window in pixels of the screen, which are square: so are the sink's.
@@ -97,6 +104,7 @@ void VideoRenderer::SetOutputSize(int width, int height) const {
             gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink_.get()), 0, 0, width, height);
         return;
     }
+    if (!size_) return SetX11ImageSinkOutputSize(sink_.get(), width, height);
     // The wanted size comes first, so the scaler picks it, then any size: a frame the scaler sized
     // just before a change still passes, where a fixed size alone would stop the stream (not negotiated).
     CapsPtr caps(gst_caps_new_any());
@@ -138,6 +146,7 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
 
 void VideoRenderer::ShowLastFrame(int width, int height) const {
     if (kind_ == VideoSinkKind::Gl || width <= 0 || height <= 0) return;
+    if (!size_) return SetX11ImageSinkOutputSize(sink_.get(), width, height);
     RedrawStillPicture(width, height);
 }
 

@@ -50,8 +50,8 @@ private:
 
     Filter bin_;
     Filter sink_;                  // the element with GstVideoOverlay
-    std::optional<Filter> scale_;  // X11: our scaler, which keeps the last frame
-    std::optional<Filter> size_;   // X11: the caps filter that fixes the scaled size
+    std::optional<Filter> scale_;  // X11 on a display of other pixels than BGRx: our scaler, which keeps the last frame
+    std::optional<Filter> size_;   // the same: the caps filter that fixes the scaled size
     VideoSinkKind kind_;
 };
 
