@@ -38,6 +38,25 @@ CapsPtr SinkCaps(GstElement* sink) {
     return CapsPtr(gst_pad_get_current_caps(GST_BASE_SINK_PAD(sink)));
 }
 
+// frame, with caps, in the format of the pixels the sink shows now (RGB16 on a 16-bit display, say); false if it
+// cannot be converted.
+bool ConvertToSinkFormat(GstElement* sink, BufferPtr& frame, CapsPtr& caps) {
+    CapsPtr current = SinkCaps(sink);
+    const GstStructure* shown =
+        current && gst_caps_get_size(current.get()) ? gst_caps_get_structure(current.get(), 0) : nullptr;
+    const char* format = shown ? gst_structure_get_string(shown, "format") : nullptr;
+    const char* drawn = gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "format");
+    if (!format || !drawn || g_str_equal(format, drawn)) return true;
+    CapsPtr wanted(gst_caps_copy(caps.get()));
+    gst_caps_set_simple(wanted.get(), "format", G_TYPE_STRING, format, nullptr);
+    SamplePtr sample(gst_sample_new(frame.get(), caps.get(), nullptr, nullptr));
+    SamplePtr converted(gst_video_convert_sample(sample.get(), wanted.get(), GST_SECOND, nullptr));
+    if (!converted || !gst_sample_get_buffer(converted.get())) return false;
+    frame.reset(gst_buffer_ref(gst_sample_get_buffer(converted.get())));
+    caps = std::move(wanted);
+    return true;
+}
+
 constexpr unsigned kMaxScalerThreads = 2;
 
 bool AddChain(GstBin* bin, const std::vector<Filter>& chain) {
@@ -132,6 +151,10 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
     if (!RenderLastFrameAgain(scale_->get(), width, height, &frame, &frameCaps)) return;
     BufferPtr ownedFrame(frame);
     CapsPtr ownedCaps(frameCaps);
+    // The frame skips the converter too: on a display of other pixels than the scaler's, it is converted here.
+    if (!ConvertToSinkFormat(sink, ownedFrame, ownedCaps)) return;
+    frame = ownedFrame.get();
+    frameCaps = ownedCaps.get();
     // Straight to the sink's own steps: through its pad the frame would wait behind the one it holds while
     // paused, and an ended stream takes no more. The next frame that flows brings its caps the usual way.
     // The sink makes a new pool of images for any caps it is given, so the ones it has are not given again.
