@@ -9,6 +9,7 @@ import time
 import desktop as desk
 import inputs
 import screen
+import sound
 
 BENCH_USER = "bivorabench"  # VLC refuses to run as root
 PLAYER_CORES = "0,1"
@@ -205,13 +206,13 @@ def peer_command(name):
         # What our renderer builds under Xvfb, at the size our surface gives it (the window's).
         sink = (f"videoscale add-borders=false n-threads=2 ! video/x-raw,width={w},height={h},pixel-aspect-ratio=1/1 "
                 "! videoconvert n-threads=2 ! ximagesink handle-events=false pixel-aspect-ratio=1/1")
-        return ["gst-play-1.0", "--no-interactive", "--videosink", sink, "--audiosink", "fakesink sync=true"], None
+        return ["gst-play-1.0", "--no-interactive", "--videosink", sink, "--audiosink", "pulsesink"], None
     if name == "mpv":
-        return ["mpv", "--no-config", "--vo=x11", "--ao=null", f"--geometry={w}x{h}+0+0", "--no-osc",
+        return ["mpv", "--no-config", "--vo=x11", "--ao=pulse", f"--geometry={w}x{h}+0+0", "--no-osc",
                 "--no-input-default-bindings", "--msg-level=all=warn"], None
     if name in ("vlc", "vlc-clone"):
         argv = ["vlc", "-I", "dummy", "--no-video-title-show", "--play-and-exit", "--no-embedded-video",
-                "--aout=adummy", "--no-qt-privacy-ask", "--no-metadata-network-access"]
+                "--aout=pulse", "--no-qt-privacy-ask", "--no-metadata-network-access"]
         if name == "vlc-clone":
             argv[1:1] = ["--video-splitter=clone", "--clone-count=2", "--vout=xcb_x11"]
         return argv, BENCH_USER
@@ -220,7 +221,14 @@ def peer_command(name):
 
 def play_peer(desktop, name, clip, path, rate):
     argv, user = peer_command(name)
-    play = Play(desktop, [*argv, path], clip, pictures_of(name, clip), rate, user=user)
+    # Every player's sound goes to the same null sink as ours, through its PulseAudio output, as its users hear it.
+    env = desktop.sound.env() if desktop.sound else {}
+    if user and env:
+        argv = ["env", *(f"{k}={v}" for k, v in env.items()), *argv]
+    beeps = sound.BeepRecorder(desktop.sound) if desktop.sound and clip.audio else None
+    if beeps:
+        beeps.start()
+    play = Play(desktop, [*argv, path], clip, pictures_of(name, clip), rate, env=env, user=user)
     result = {"player": name, "input": clip.name}
     first = None
     try:
@@ -240,6 +248,9 @@ def play_peer(desktop, name, clip, path, rate):
             play.watch(first, first + inputs.SECONDS + 5)
     finally:
         play.finish(1 if first is None else max(0.1, first + inputs.SECONDS + 8 - time.monotonic()))
+        if beeps:
+            beeps.stop()
+            result["sound"] = sound.offsets(beeps.beeps(clip.fps), play.counter.first_seen, clip.fps)
     play.figures(result)
     play.remove()
     return result

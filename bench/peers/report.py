@@ -7,6 +7,7 @@ import inputs
 
 REFERENCE = "vlc-clone"  # the best two-window peer: the goals are ratios against it
 CPU_GOAL, RSS_GOAL, SHOWN_GOAL, LAG_SHARE_GOAL = 0.9, 1.0, 99.5, 99.0
+LABELS = {"bivora": "ours (2 windows)", "vlc-clone": "vlc-clone (2 windows)"}
 SOUND_LATE_GOAL, SOUND_EARLY_GOAL = 40.0, -60.0  # ms the sound may come after / before its frame
 NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
 WINDOWS = ("main", "mirror")
@@ -84,7 +85,7 @@ def table(rows, inputs_order, players):
             row = rows[(input_name, player)]
             label = inputs.INPUTS[input_name].label if first else ""
             first = False
-            name = {"bivora": "ours (2 windows)", "vlc-clone": "vlc-clone (2 windows)"}.get(player, player)
+            name = LABELS.get(player, player)
             shown = [fmt(shown_percent(row, w), 1) if row.get(f"shown_{w}") is not None else "-" for w in WINDOWS]
             ratios = ["-", "-"] if player == "bivora" else \
                 [fmt(ratio(ours, row, k), 2, "x") for k in ("cpu", "peak_mib")]
@@ -126,16 +127,19 @@ def sound_text(figures):
     return f"first {each('first_ms')}, steady {each('steady_ms')}, worst {each('worst_ms')}"
 
 
-def sound_section(rows, inputs_order):
-    lines = ["Each beep's sound less its frame's first showing, ms (after the picture positive), one figure per run.",
-             "", "| input | main window | mirror window |", "|---|---|---|"]
+def sound_section(rows, inputs_order, players):
+    lines = ["Each beep's sound less its frame's first showing, ms (after the picture positive), one figure per run;",
+             "every player plays into the same null sink through its PulseAudio output.", "",
+             "| input | player | main window | mirror window |", "|---|---|---|---|"]
     found = False
     for input_name in inputs_order:
-        ours = rows.get((input_name, "bivora"))
-        if not ours or not any(ours.get(f"sound_{w}") for w in WINDOWS):
-            continue
-        found = True
-        lines.append(f"| {input_name} | " + " | ".join(sound_text(ours[f"sound_{w}"]) for w in WINDOWS) + " |")
+        for player in players:
+            row = rows.get((input_name, player))
+            if not row or not any(row.get(f"sound_{w}") for w in WINDOWS):
+                continue
+            found = True
+            lines.append(f"| {input_name} | {LABELS.get(player, player)} | " +
+                         " | ".join(sound_text(row[f"sound_{w}"]) for w in WINDOWS) + " |")
     return "\n".join(lines) if found else None
 
 
@@ -216,9 +220,9 @@ def render(results, inputs_order, players, environment):
     goal_lines, goal_records = zip(*(goals(rows, i) for i in inputs_order)) if "bivora" in players else ((), ())
     text = ["## Per second of video, medians", "", table(rows, inputs_order, players), "",
             "## How each play was seen", "", details(rows, inputs_order, players), ""]
-    sounds = sound_section(rows, inputs_order) if "bivora" in players else None
+    sounds = sound_section(rows, inputs_order, players)
     if sounds:
-        text += ["## Sound against picture (ours)", "", sounds, ""]
+        text += ["## Sound against picture", "", sounds, ""]
     if goal_lines:
         text += ["## Goals", "", *goal_lines, "", "## What a user of our player waits for", "", user_figures(results),
                  ""]

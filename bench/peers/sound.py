@@ -44,6 +44,9 @@ class NullSinkServer:
         # The socket is there before the sink: ask until the server answers with it.
         desk.wait(lambda: b"bench" in subprocess.run(["pactl", "--server", self.address, "list", "short", "sinks"],
                                                       capture_output=True).stdout, 10, "no null sink")
+        # The server makes its runtime folder private as it starts: VLC, which runs as a user of the bench's own,
+        # reaches the socket only if both are open again.
+        os.chmod(self.folder, 0o755)
         os.chmod(self.socket, 0o777)
         # A null sink renders only while a stream plays into it, and up to its latency ahead of time: a silent
         # stream asking for 5 ms keeps it rendering all along, just ahead of the moment (as a sound card does),
