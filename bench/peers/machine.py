@@ -67,6 +67,14 @@ def versions():
     }
 
 
-def head():
-    return subprocess.run(["git", "-C", REPO, "log", "-1", "--format=%h %s"], capture_output=True,
+def head(build_dir=None):
+    """The commit the build's sources were at (the build names its source folder), else this repository's."""
+    source = REPO
+    cache = os.path.join(build_dir, "CMakeCache.txt") if build_dir else None
+    if cache and os.path.exists(cache):
+        with open(cache, encoding="utf-8", errors="replace") as file:
+            for line in file:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    source = line.split("=", 1)[1].strip()
+    return subprocess.run(["git", "-C", source, "log", "-1", "--format=%h %s"], capture_output=True,
                           text=True).stdout.strip()
