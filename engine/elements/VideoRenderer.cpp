@@ -146,6 +146,10 @@ void VideoRenderer::RedrawStillPicture(int width, int height) const {
     GST_BASE_SINK_PREROLL_UNLOCK(GST_BASE_SINK(sink));
     // Playing, the next frame comes at the new size by itself.
     if (state != GST_STATE_PAUSED && !(state == GST_STATE_PLAYING && ended)) return;
+    // A prerolled frame the sink keeps off the screen until its time (the start, with the sound) stays off it.
+    gboolean showsPreroll = TRUE;
+    g_object_get(sink, "show-preroll-frame", &showsPreroll, nullptr);
+    if (!showsPreroll && Counts().rendered == 0) return;
     GstBuffer* frame = nullptr;
     GstCaps* frameCaps = nullptr;
     if (!RenderLastFrameAgain(scale_->get(), width, height, &frame, &frameCaps)) return;

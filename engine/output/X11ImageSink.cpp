@@ -32,6 +32,7 @@ struct SinkState {
     GstVideoInfo latestInfo{};
     std::uint64_t received = 0;
     std::uint64_t drawn = 0;
+    std::uint64_t shown = 0;  // the one last put on screen; 0 until a frame was shown at its time
     int drawnWidth = 0;
     int drawnHeight = 0;
 };
@@ -125,8 +126,16 @@ GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer*) {
     auto& state = State(sink);
     std::lock_guard hold(state.lock);
     // A frame drawn before its time was drawn at the size wanted then; the window may have changed since.
-    if (DrawLatest(GST_ELEMENT(sink), state)) state.output->Show();
+    if (DrawLatest(GST_ELEMENT(sink), state) && state.output->Show()) state.shown = state.drawn;
     return GST_FLOW_OK;
+}
+
+// Draws the picture on screen again, for a new size or a window uncovered. Before the first frame was shown at
+// its time nothing is: a prerolled frame waits for its moment (the start, with the sound). Playing, the image may
+// already hold the next frame, drawn before its time: it comes up less than a frame early.
+void ShowAgain(GstElement* sink, SinkState& state) {
+    if (!state.output || !state.shown) return;
+    if (DrawLatest(sink, state) && state.output->Show()) state.shown = state.drawn;
 }
 
 void SetWindowHandle(GstVideoOverlay* overlay, guintptr handle) {
@@ -139,7 +148,7 @@ void SetWindowHandle(GstVideoOverlay* overlay, guintptr handle) {
 void Expose(GstVideoOverlay* overlay) {
     auto& state = State(overlay);
     std::lock_guard hold(state.lock);
-    if (state.output && state.drawn != 0) state.output->Show();
+    ShowAgain(GST_ELEMENT(overlay), state);
 }
 
 void HandleEvents(GstVideoOverlay*, gboolean) {
@@ -207,7 +216,7 @@ void SetX11ImageSinkOutputSize(GstElement* sink, int width, int height) {
     std::lock_guard hold(state.lock);
     state.wantedWidth = width;
     state.wantedHeight = height;
-    if (state.output && state.output->HasWindow() && DrawLatest(sink, state)) state.output->Show();
+    ShowAgain(sink, state);
 }
 
 }  // namespace engine

@@ -21,10 +21,10 @@ bool X11ImageSinkCanDraw(GstElement* sink);
 // Row workers for the scaling.
 void SetX11ImageSinkThreads(GstElement* sink, unsigned threads);
 
-// The size every later frame is drawn at (0 in either: the frame's own). The last frame that reached the sink is
-// drawn again at once at that size, whatever the state: paused, it is the picture on screen; playing, the next
-// frame follows within its time; after the stream's end, it is the stream's last frame even if it came too late
-// to be shown.
+// The size every later frame is drawn at (0 in either: the frame's own). Once a frame has been shown, the last
+// frame that reached the sink is drawn again at once at that size: paused, it is the picture on screen; playing,
+// the next frame follows within its time; after the stream's end, it is the stream's last frame even if it came
+// too late to be shown. A frame prerolled but not yet shown stays off the screen until its time.
 void SetX11ImageSinkOutputSize(GstElement* sink, int width, int height);
 
 }  // namespace engine

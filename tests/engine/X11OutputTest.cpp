@@ -115,7 +115,7 @@ engine::BufferPtr QuadrantFrame() {
     return buffer;
 }
 
-// appsrc into the renderer, one frame prerolled into the window at the window's size.
+// appsrc into the renderer, which draws into the window at the window's size; each test prerolls one frame.
 class X11Output : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -131,10 +131,17 @@ protected:
         g_object_set(source, "caps", caps.get(), "format", GST_FORMAT_TIME, nullptr);
         gst_bin_add_many(GST_BIN(pipeline_.get()), source, renderer_->AsFilter().get(), nullptr);
         ASSERT_TRUE(gst_element_link(source, renderer_->AsFilter().get()));
+        source_ = source;
         renderer_->SetWindow(window_->Id());
         renderer_->SetOutputSize(64, 48);
+    }
+
+    // showPrerolled false: as the engine prepares a graph to play, the prerolled frame waits for its time.
+    void Preroll(bool showPrerolled = true) {
+        engine::ElementPtr sink(gst_bin_get_by_interface(GST_BIN(renderer_->AsFilter().get()), GST_TYPE_VIDEO_OVERLAY));
+        g_object_set(sink.get(), "show-preroll-frame", gboolean(showPrerolled), nullptr);
         gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-        ASSERT_EQ(gst_app_src_push(source), GST_FLOW_OK);
+        ASSERT_EQ(gst_app_src_push(source_), GST_FLOW_OK);
         ASSERT_EQ(gst_element_get_state(pipeline_.get(), nullptr, nullptr, 10 * GST_SECOND), GST_STATE_CHANGE_SUCCESS);
     }
     void TearDown() override { gst_element_set_state(pipeline_.get(), GST_STATE_NULL); }
@@ -155,6 +162,7 @@ protected:
     engine::ElementPtr pipeline_{engine::AdoptObject(gst_pipeline_new(nullptr))};
     std::optional<Window> window_;
     std::optional<engine::VideoRenderer> renderer_;
+    GstElement* source_ = nullptr;
 };
 
 // The quadrant frame drawn at width x height from the window's top left: each quadrant's middle, the far corner
@@ -172,11 +180,13 @@ protected:
 }
 
 TEST_P(X11Output, APrerolledFrameFillsTheWindowAtItsSize) {
+    Preroll();
     EXPECT_EQ(SinkFactory(), GetParam() == 24 ? "bivorax11sink" : "ximagesink");
     EXPECT_TRUE(ShowsTheFrameAt(*window_, 64, 48));
 }
 
 TEST_P(X11Output, APausedPictureIsDrawnAgainAtANewSize) {
+    Preroll();
     ASSERT_TRUE(ShowsTheFrameAt(*window_, 64, 48));
     // As the surface places its window: the window, then the picture's size, then an expose.
     window_->Resize(32, 24);
@@ -187,10 +197,22 @@ TEST_P(X11Output, APausedPictureIsDrawnAgainAtANewSize) {
 }
 
 TEST_P(X11Output, AWipedWindowGetsThePictureBackOnExpose) {
+    Preroll();
     ASSERT_TRUE(ShowsTheFrameAt(*window_, 64, 48));
     window_->Wipe();
     ASSERT_TRUE(Shows(*window_, 16, 12, kBlack));
     renderer_->Expose();
+    EXPECT_TRUE(ShowsTheFrameAt(*window_, 64, 48));
+}
+
+TEST_P(X11Output, AFrameWaitingForItsTimeStaysOffTheScreenWhateverTheWindowDoes) {
+    Preroll(false);
+    renderer_->SetOutputSize(32, 24);
+    renderer_->SetOutputSize(64, 48);
+    renderer_->Expose();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Shows(*window_, 16, 12, kBlack)) << "shown before its time";
+    gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     EXPECT_TRUE(ShowsTheFrameAt(*window_, 64, 48));
 }
 
