@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "pixels/RowsFirstScale.h"
+
 namespace pixels {
 
 namespace {
@@ -32,6 +34,9 @@ void WidenScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, co
                             toNext, clip.width, clip.height);
         return;
     }
+    // Shrinking rows, most of them would be widened only to be averaged away: blend the rows kept first.
+    if (ScalesRowsFirst(source.width, source.rows, scaledWidth, scaledHeight))
+        return RowsFirstScaleClip(source, scaledWidth, scaledHeight, clip, out, outStride, scratch);
     // Every source row and column that a bilinear tap or a box of the clip reaches, with a margin of two.
     const int left = std::max(0, int(std::int64_t(clip.x) * source.width / scaledWidth) - 2);
     const int right = std::min(source.width, int((std::int64_t(clip.x) + clip.width) * source.width / scaledWidth) + 3);
