@@ -65,6 +65,10 @@ BENCHMARK(ScaleMirrorFrameRowsFirst)
     ->Args({3840, 2160, 1280, 1024})
     ->Args({1920, 1080, 1280, 1024})
     ->Args({2560, 1440, 1280, 1024})
+    ->Args({3840, 2160, 1280, 800})
+    ->Args({1920, 1080, 1000, 400})
+    ->Args({1920, 1080, 700, 350})
+    ->Args({1920, 1080, 500, 281})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ScaleMirrorFrameInBands)

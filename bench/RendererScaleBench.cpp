@@ -59,8 +59,9 @@ void RenderFrame(benchmark::State& state) {
         state, [&] { before.Frame(input.get()); }, [&] { after.Frame(input.get()); });
 }
 
-// The element's own step, the frame split over row workers, against the same split through the kernel that
-// widened every row it read before scaling: what shrinking the rows first saves. Arguments as RenderFrame's.
+// The element's own step, the frame split over row workers, against the same split as it was (each worker's share
+// widened at once, every row it read, then scaled): what bands within a share and shrinking rows first save.
+// Arguments as RenderFrame's.
 void WidenScaleFrame(benchmark::State& state) {
     const int inWidth = int(state.range(0)), inHeight = int(state.range(1)), outWidth = int(state.range(2)),
               outHeight = int(state.range(3));
@@ -97,6 +98,7 @@ BENCHMARK(WidenScaleFrame)
     ->Args({2560, 1440, 1920, 1080, 2})
     ->Args({3840, 2160, 1280, 1024, 1})
     ->Args({1920, 1080, 500, 281, 1})
+    ->Args({1920, 1080, 700, 350, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

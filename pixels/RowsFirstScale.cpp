@@ -30,7 +30,6 @@ Steps StepsOf(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight
 constexpr int kWhole = 0x10000;
 
 using FilterColumns = void (*)(std::uint8_t* out, const std::uint8_t* in, int width, int x, int dx);
-using HalveColumns = void (*)(const std::uint8_t* in, std::ptrdiff_t stride, std::uint8_t* out, int width);
 
 // The column filter libyuv's ARGB scaler picks for a source this wide.
 FilterColumns ColumnFilterFor(int sourceWidth) {
@@ -40,27 +39,21 @@ FilterColumns ColumnFilterFor(int sourceWidth) {
     return sourceWidth >= 32768 ? libyuv::ScaleARGBFilterCols64_C : libyuv::ScaleARGBFilterCols_C;
 }
 
-// At an exact half both ways libyuv takes the rounded mean of each 2x2 block, not the filter (whose weights
-// sum to 127/128 and would darken by up to 2 levels): the mean of pairs of the blended rows keeps within one.
-HalveColumns ColumnHalverFor() {
-#if defined(HAS_SCALEARGBROWDOWN2_SSE2)
-    if (libyuv::TestCpuFlag(libyuv::kCpuHasSSE2)) return libyuv::ScaleARGBRowDown2Linear_Any_SSE2;
-#endif
-    return libyuv::ScaleARGBRowDown2Linear_C;
-}
-
 }  // namespace
 
 bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight) {
     if (sourceWidth <= 0 || sourceRows <= 1 || scaledWidth <= 0 || scaledHeight <= 0) return false;
+    // Reading the source from memory costs more than widening it: below 5 source rows for 2 output rows, where
+    // blending reads nearly every row anyway, widening in bands costs the same (2160 into 1080 or 1024 rows) or
+    // less; at 1080 into 400 rows this is a tenth cheaper, into 281 a third (bench_mirror, RowsFirst).
+    if (std::int64_t(sourceRows) * 2 < std::int64_t(scaledHeight) * 5) return false;
     const Steps steps = StepsOf(sourceWidth, sourceRows, scaledWidth, scaledHeight);
     if (steps.filter != libyuv::kFilterBilinear && steps.filter != libyuv::kFilterBox) return false;
-    // Fewer rows than the source's, and not the same columns (libyuv then blends rows alone, nothing to save).
-    if (steps.dy <= kWhole || (steps.dx == kWhole && (steps.x & 0xffff) == 0)) return false;
-    // Even whole steps both ways other than halves: libyuv takes a 2x2 or 4x4 mean at a corner the blend misses.
-    const bool wholeSteps = ((steps.dx | steps.dy) & 0xffff) == 0;
-    const bool evenSteps = !(steps.dx & kWhole) && !(steps.dy & kWhole);
-    return !(wholeSteps && evenSteps && steps.dx != 2 * kWhole);
+    // The same columns: libyuv blends the rows alone, widening nothing more than this would.
+    if (steps.dx == kWhole && (steps.x & 0xffff) == 0) return false;
+    // Whole steps both ways: libyuv takes the mean of a 2x2 or 4x4 block at even steps and the pixels themselves
+    // at odd ones, not the filter (whose weights sum to 127/128).
+    return ((steps.dx | steps.dy) & 0xffff) != 0;
 }
 
 void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip,
@@ -79,8 +72,6 @@ void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight
     std::uint8_t* const wide = scratch.data() + narrowBytes;
     const FilterColumns filterColumns = ColumnFilterFor(source.width);
     const int columnX = int(fromX - (std::int64_t(left) << 16));
-    const bool halves = ((steps.dx | steps.dy) & 0xffff) == 0 && steps.dx == 2 * kWhole && !(steps.dy & kWhole);
-    const HalveColumns halveColumns = ColumnHalverFor();
     const std::int64_t lastY = std::int64_t(source.rows - 1) << 16;
     for (int row = 0; row < clip.height; ++row) {
         const std::int64_t y = std::min(lastY, steps.y + (std::int64_t(clip.y) + row) * steps.dy);
@@ -91,12 +82,7 @@ void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight
             above = narrow;
         }
         libyuv::RGB24ToARGB(above, 0, wide, 0, columns, 1);
-        std::uint8_t* const to = out + std::ptrdiff_t(row) * outStride;
-        if (halves) {
-            halveColumns(wide + 4 * (columnX >> 16), 0, to, clip.width);
-        } else {
-            filterColumns(to, wide, clip.width, columnX, steps.dx);
-        }
+        filterColumns(out + std::ptrdiff_t(row) * outStride, wide, clip.width, columnX, steps.dx);
     }
 }
 

@@ -10,8 +10,9 @@
 
 namespace pixels {
 
-// Whether RowsFirstScaleClip serves this scaling: where libyuv's ARGB scaler would blend each output row from two
-// source rows and filter it across (or take the 2x2 mean at an exact half), so that the two agree within a level.
+// Whether RowsFirstScaleClip serves this scaling: at least 5 source rows for 2 output rows, and where libyuv's
+// ARGB scaler would blend each output row from two source rows and filter it across, so that the two agree
+// within a level.
 bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight);
 
 // As WidenScaleClip, for a scaling ScalesRowsFirst accepts; scratch holds one row.
