@@ -43,10 +43,11 @@ FilterColumns ColumnFilterFor(int sourceWidth) {
 
 bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight) {
     if (sourceWidth <= 0 || sourceRows <= 1 || scaledWidth <= 0 || scaledHeight <= 0) return false;
-    // Reading the source from memory costs more than widening it: below 5 source rows for 2 output rows, where
-    // blending reads nearly every row anyway, widening in bands costs the same (2160 into 1080 or 1024 rows) or
-    // less; at 1080 into 400 rows this is a tenth cheaper, into 281 a third (bench_mirror, RowsFirst).
-    if (std::int64_t(sourceRows) * 2 < std::int64_t(scaledHeight) * 5) return false;
+    // Reading the source from memory costs more than widening it: where blending reads nearly every row anyway,
+    // widening in bands costs the same (2160 into 1080 or 1024 rows), and at under 3 source rows an output row
+    // not reliably a tenth less (2160 into 800: 8 to 15% less); at 3 or more a third to a half less (bench_mirror,
+    // ScaleMirrorFrameRowsFirst).
+    if (std::int64_t(sourceRows) < std::int64_t(scaledHeight) * 3) return false;
     const Steps steps = StepsOf(sourceWidth, sourceRows, scaledWidth, scaledHeight);
     if (steps.filter != libyuv::kFilterBilinear && steps.filter != libyuv::kFilterBox) return false;
     // The same columns: libyuv blends the rows alone, widening nothing more than this would.

@@ -10,7 +10,7 @@
 
 namespace pixels {
 
-// Whether RowsFirstScaleClip serves this scaling: at least 5 source rows for 2 output rows, and where libyuv's
+// Whether RowsFirstScaleClip serves this scaling: at least 3 source rows an output row, and where libyuv's
 // ARGB scaler would blend each output row from two source rows and filter it across, so that the two agree
 // within a level.
 bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight);

@@ -112,19 +112,20 @@ TEST_P(WidenScaleSizes, MatchesTheWholeFrameWidenedThenScaled) {
         }
 }
 
-// Shrunk to a small window (2160p, 1080p, odd sizes, one side growing while the rows shrink, just 5 rows for 2),
-// and what the plain way keeps: halves and near halves of 2160p, 1440p and 1080p into the monitors' sizes, even
-// whole steps (even and odd), equal widths, growing.
+// Shrunk to a small window (2160p, 1080p, odd sizes, one side growing while the rows shrink, just 3 rows for 1),
+// and what the plain way keeps: halves and near halves of 2160p, 1440p and 1080p into the monitors' sizes, whole
+// steps (even and odd), equal widths, growing.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WidenScaleSizes,
-    ::testing::Values(ScaleCase{3840, 2160, 1280, 800, true}, ScaleCase{1920, 1080, 500, 281, true},
-                      ScaleCase{1920, 1080, 700, 350, true}, ScaleCase{1921, 1081, 640, 400, true},
-                      ScaleCase{641, 363, 300, 120, true}, ScaleCase{333, 257, 500, 101, true},
-                      ScaleCase{101, 1001, 100, 400, true}, ScaleCase{5, 11, 2, 4, true}, ScaleCase{2, 5, 1, 2, true},
+    ::testing::Values(ScaleCase{3840, 2160, 1280, 700, true}, ScaleCase{1920, 1080, 500, 281, true},
+                      ScaleCase{1920, 1080, 700, 350, true}, ScaleCase{1921, 1081, 640, 360, true},
+                      ScaleCase{641, 363, 300, 120, true}, ScaleCase{333, 257, 500, 85, true},
+                      ScaleCase{101, 1001, 100, 333, true}, ScaleCase{5, 13, 2, 4, true}, ScaleCase{2, 7, 1, 2, true},
                       ScaleCase{3840, 2160, 1920, 1080, false}, ScaleCase{3840, 2160, 1280, 1024, false},
                       ScaleCase{2560, 1440, 1920, 1080, false}, ScaleCase{1920, 1080, 1280, 1024, false},
-                      ScaleCase{400, 400, 100, 100, false}, ScaleCase{300, 200, 300, 50, false},
-                      ScaleCase{1920, 1080, 640, 360, false}, ScaleCase{1280, 720, 1920, 1080, false}),
+                      ScaleCase{1920, 1080, 1000, 400, false}, ScaleCase{400, 400, 100, 100, false},
+                      ScaleCase{300, 200, 300, 50, false}, ScaleCase{1920, 1080, 640, 360, false},
+                      ScaleCase{1280, 720, 1920, 1080, false}),
     [](const ::testing::TestParamInfo<ScaleCase>& info) {
         const ScaleCase& c = info.param;
         return std::to_string(c.width) + "x" + std::to_string(c.rows) + "To" + std::to_string(c.scaledWidth) + "x" +
