@@ -34,7 +34,8 @@ void WidenScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, co
                             toNext, clip.width, clip.height);
         return;
     }
-    // Shrinking rows, most of them would be widened only to be averaged away: blend the rows kept first.
+    // Shrunk to a third of the rows or fewer, the filter reads two source rows for each output row and skips the
+    // rest: blend those two first and widen only the blend.
     if (ScalesRowsFirst(source.width, source.rows, scaledWidth, scaledHeight))
         return RowsFirstScaleClip(source, scaledWidth, scaledHeight, clip, out, outStride, scratch);
     // Every source row and column that a bilinear tap or a box of the clip reaches, with a margin of two.
