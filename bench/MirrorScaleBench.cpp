@@ -6,6 +6,7 @@
 #include "bench/BaselineRatio.h"
 #include "bench/baseline/NearestPictureScaler.h"
 #include "bench/baseline/WholeFrameScaler.h"
+#include "bench/baseline/WidenFirstScale.h"
 #include "platform/PictureScaler.h"
 
 namespace {
@@ -39,7 +40,37 @@ void ScaleMirrorFrameInBands(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(banded.Render(*frame, window, window).constBits()); });
 }
 
+// Today's paint against the same bands through the kernel that widened every row a band read before scaling.
+void ScaleMirrorFrameRowsFirst(benchmark::State& state) {
+    const auto frame = Frame(int(state.range(0)), int(state.range(1)));
+    const QRect window(0, 0, int(state.range(2)), int(state.range(3)));
+    const pixels::BgrRows source{frame->Bits(), std::ptrdiff_t(frame->Stride()), frame->Width(), frame->Rows()};
+    QImage widenFirst(window.size(), QImage::Format_RGB32);
+    std::vector<std::uint8_t> scratch;
+    platform::PictureScaler rowsFirst;
+    bench::RunAgainstBaseline(
+        state,
+        [&] {
+            bench::WidenFirstScaleInBands(source, window.width(), window.height(),
+                                          {0, 0, window.width(), window.height()}, widenFirst.bits(),
+                                          widenFirst.bytesPerLine(), scratch);
+            benchmark::DoNotOptimize(widenFirst.constBits());
+        },
+        [&] { benchmark::DoNotOptimize(rowsFirst.Render(*frame, window, window).constBits()); });
+}
+
 }  // namespace
+
+BENCHMARK(ScaleMirrorFrameRowsFirst)
+    ->Args({3840, 2160, 1280, 1024})
+    ->Args({1920, 1080, 1280, 1024})
+    ->Args({2560, 1440, 1280, 1024})
+    ->Args({3840, 2160, 1280, 800})
+    ->Args({3840, 2160, 1280, 700})
+    ->Args({1920, 1080, 1000, 400})
+    ->Args({1920, 1080, 700, 350})
+    ->Args({1920, 1080, 500, 281})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ScaleMirrorFrameInBands)
     ->Args({1920, 1080, 1280, 1024})

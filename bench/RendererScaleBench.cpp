@@ -7,11 +7,14 @@
 #include <gst/gst.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/BaselineRatio.h"
 #include "bench/baseline/LegacyWidenElement.h"
+#include "bench/baseline/WidenFirstScale.h"
 #include "engine/elements/BgrToVisualElement.h"
 #include "engine/GstPtr.h"
+#include "pixels/BgrWidenScale.h"
 
 namespace {
 
@@ -56,7 +59,48 @@ void RenderFrame(benchmark::State& state) {
         state, [&] { before.Frame(input.get()); }, [&] { after.Frame(input.get()); });
 }
 
+// The element's own step, the frame split over row workers, against the same split as it was (each worker's share
+// widened at once, every row it read, then scaled): what bands within a share and shrinking rows first save.
+// Arguments as RenderFrame's.
+void WidenScaleFrame(benchmark::State& state) {
+    const int inWidth = int(state.range(0)), inHeight = int(state.range(1)), outWidth = int(state.range(2)),
+              outHeight = int(state.range(3));
+    const auto threads = unsigned(state.range(4));
+    const std::ptrdiff_t inStride = GST_ROUND_UP_4(inWidth * 3), outStride = std::ptrdiff_t(outWidth) * 4;
+    std::vector<std::uint8_t> input(std::size_t(inStride) * std::size_t(inHeight)),
+        output(std::size_t(outStride) * std::size_t(outHeight));
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::uint8_t(i * 13);
+    const pixels::BgrRows source{input.data(), inStride, inWidth, inHeight};
+    const pixels::BgrxRows target{output.data(), outStride, outWidth, outHeight};
+    bench::WidenFirstFrame before(threads);
+    pixels::BgrWidenScale after(threads);
+    bench::RunAgainstBaseline(
+        state,
+        [&] {
+            before.Run(source, target);
+            benchmark::DoNotOptimize(output.data());
+        },
+        [&] {
+            after.Run(source, target);
+            benchmark::DoNotOptimize(output.data());
+        });
+}
+
 }  // namespace
+
+BENCHMARK(WidenScaleFrame)
+    ->ArgNames({"in_w", "in_h", "out_w", "out_h", "threads"})
+    ->Args({3840, 2160, 1920, 1080, 1})
+    ->Args({3840, 2160, 1920, 1080, 2})
+    ->Args({1920, 1080, 1280, 1024, 1})
+    ->Args({1920, 1080, 1280, 1024, 2})
+    ->Args({2560, 1440, 1920, 1080, 1})
+    ->Args({2560, 1440, 1920, 1080, 2})
+    ->Args({3840, 2160, 1280, 1024, 1})
+    ->Args({1920, 1080, 500, 281, 1})
+    ->Args({1920, 1080, 700, 350, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(RenderFrame)
     ->ArgNames({"in_w", "in_h", "out_w", "out_h", "threads"})
@@ -66,6 +110,8 @@ BENCHMARK(RenderFrame)
     ->Args({1920, 1080, 1920, 1080, 2})
     ->Args({1920, 1080, 1280, 1024, 2})
     ->Args({1920, 1080, 500, 281, 2})
+    ->Args({2560, 1440, 1920, 1080, 2})
+    ->Args({3840, 2160, 1920, 1080, 1})
     ->Args({3840, 2160, 1920, 1080, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

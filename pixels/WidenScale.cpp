@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "pixels/RowsFirstScale.h"
+
 namespace pixels {
 
 namespace {
@@ -32,6 +34,10 @@ void WidenScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, co
                             toNext, clip.width, clip.height);
         return;
     }
+    // Shrunk to a third of the rows or fewer, the filter reads two source rows for each output row and skips the
+    // rest: blend those two first and widen only the blend.
+    if (ScalesRowsFirst(source.width, source.rows, scaledWidth, scaledHeight))
+        return RowsFirstScaleClip(source, scaledWidth, scaledHeight, clip, out, outStride, scratch);
     // Every source row and column that a bilinear tap or a box of the clip reaches, with a margin of two.
     const int left = std::max(0, int(std::int64_t(clip.x) * source.width / scaledWidth) - 2);
     const int right = std::min(source.width, int((std::int64_t(clip.x) + clip.width) * source.width / scaledWidth) + 3);

@@ -24,9 +24,11 @@ struct Clip {
     int height = 0;
 };
 
-// The clip of source scaled to scaledWidth x scaledHeight, written as 32-bit BGRx (the fourth byte 0xff) at out,
-// which stands for the clip's top-left, in rows of outStride bytes. At the source's own size only widened; larger
-// bilinear, smaller a box average. Only the source rows and columns the clip reads are widened, into scratch.
+// The clip of source scaled to scaledWidth x scaledHeight, written as 32-bit BGRx at out, which stands for the
+// clip's top-left, in rows of outStride bytes. At the source's own size only widened; larger bilinear, smaller a
+// box average. The fourth byte is 0xff, but 253 where libyuv's column filter ran (its weights sum to 127/128).
+// Only the source rows and columns the clip reads are widened, into scratch; shrunk to a third of its rows or
+// fewer, only the blended rows the clip keeps (pixels/RowsFirstScale.h).
 void WidenScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip, std::uint8_t* out,
                     std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch);
 
