@@ -61,6 +61,31 @@ TEST(OwnDecoders, DecodebinTakesOursForTheCommonFormats) {
     }
 }
 
+// libavcodec's channel layouts named in GStreamer's positions: mono, stereo and 5.1 with its LFE and rear pair.
+TEST(OwnDecoders, AudioLeavesWithItsChannelPositions) {
+    const struct {
+        const char* file;
+        int channels;
+        guint64 mask;
+    } cases[] = {{"mpeg2-mp2.ts", 1, 0}, {"h264-aac.mp4", 2, 0x3}, {"h264-aac51.mp4", 6, 0x3f}};
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        const auto decoders = Decoders(*provided.graph, GST_TYPE_AUDIO_DECODER);
+        ASSERT_EQ(decoders.size(), 1u) << c.file;
+        PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
+        CapsPtr caps(gst_pad_get_current_caps(output.get()));
+        ASSERT_TRUE(caps) << c.file;
+        const GstStructure* format = gst_caps_get_structure(caps.get(), 0);
+        int channels = 0;
+        guint64 mask = 0;
+        gst_structure_get_int(format, "channels", &channels);
+        gst_structure_get(format, "channel-mask", GST_TYPE_BITMASK, &mask, nullptr);
+        EXPECT_EQ(channels, c.channels) << c.file;
+        EXPECT_EQ(mask, c.mask) << c.file;
+    }
+}
+
 // Alone in its process (ctest runs each case on its own): what the files loaded stays mapped.
 TEST(OwnDecoders, GstLibavStaysUnloadedForTheCommonFormats) {
     for (const char* file : {"h264-aac.mp4", "mpeg2-mp2.ts", "av1-opus.mkv"}) {
