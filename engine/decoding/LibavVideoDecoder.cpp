@@ -391,7 +391,9 @@ gboolean Flush(GstVideoDecoder* decoder) {
 }
 
 gboolean DecideAllocation(GstVideoDecoder* decoder, GstQuery* query) {
-    State(decoder).wrapPlanes = gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+    auto& self = State(decoder);
+    self.wrapPlanes = gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+    GST_DEBUG_OBJECT(decoder, self.wrapPlanes ? "pictures leave in libavcodec's planes" : "pictures are copied out");
     return GST_VIDEO_DECODER_CLASS(bivora_video_dec_parent_class)->decide_allocation(decoder, query);
 }
 
