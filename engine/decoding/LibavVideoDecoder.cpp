@@ -436,7 +436,7 @@ static void bivora_video_dec_class_init(BivoraVideoDecClass* klass) {
     object->get_property = GetProperty;
     g_object_class_install_property(
         object, kPropMaxThreads,
-        g_param_spec_int("max-threads", "Maximum threads", "Decoding threads (0: libavcodec's choice)", 0, 64, 0,
+        g_param_spec_int("max-threads", "Maximum threads", "Decoding threads (0: libavcodec's choice)", 0, G_MAXINT, 0,
                          static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
     auto* element = GST_ELEMENT_CLASS(klass);
     std::string sink = kSinkCaps;
