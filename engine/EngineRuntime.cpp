@@ -2,6 +2,8 @@
 
 #include "engine/results/EngineError.h"
 #include "engine/events/InnerErrorWatch.h"
+#include "engine/decoding/LibavAudioDecoder.h"
+#include "engine/decoding/LibavVideoDecoder.h"
 #include "engine/decoding/UnwantedDecoders.h"
 
 #include <gst/gst.h>
@@ -17,6 +19,9 @@ EngineRuntime::EngineRuntime(bool initFails) {
         throw EDirectShowException(result::ComponentMissing);
     }
     RankOutUnwantedDecoders();
+    // Ranked above gst-libav's, which then stays unloaded for the common formats.
+    RegisterLibavVideoDecoder();
+    RegisterLibavAudioDecoder();
     innerErrors_ = std::make_unique<InnerErrorWatch>();
 }
 

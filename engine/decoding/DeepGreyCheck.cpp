@@ -1,5 +1,6 @@
 #include "engine/decoding/DeepGreyCheck.h"
 
+#include "engine/decoding/LibavVideoDecoder.h"
 #include "engine/decoding/StreamRefusal.h"
 #include "engine/events/EngineMailbox.h"
 #include "engine/GstPtr.h"
@@ -52,10 +53,11 @@ bool OutputsDeeperThanEightBits(GstElementFactory* factory) {
     return false;
 }
 
-// libav's by name: its templates list deep formats, but its grey is none of them.
+// libav's and ours by name: their templates list deep formats, but their grey is none of them.
 bool CannotDeliverDeepGrey(GstElementFactory* factory) {
     if (!factory || !gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER)) return false;
-    return std::string_view(GST_OBJECT_NAME(factory)).starts_with("avdec_") || !OutputsDeeperThanEightBits(factory);
+    const std::string_view name = GST_OBJECT_NAME(factory);
+    return name.starts_with("avdec_") || name == kLibavVideoDecoderFactory || !OutputsDeeperThanEightBits(factory);
 }
 
 int OnAutoplugSelect(GstElement*, GstPad*, GstCaps* caps, GstElementFactory* factory, gpointer) {

@@ -42,4 +42,14 @@ std::vector<engine::EngineEvent> TakeAllEvents(engine::EngineGraph& graph) {
     return events;
 }
 
+bool PlayToTheEnd(engine::EngineGraph& graph) {
+    graph.SetEventsEnabled(true);
+    if (graph.Run() != engine::result::Ok) return false;
+    bool ended = false;
+    return PumpUntil([&] {
+        for (const auto& event : TakeAllEvents(graph)) ended = ended || event.code == engine::event_code::Complete;
+        return ended;
+    });
+}
+
 }  // namespace engine_test

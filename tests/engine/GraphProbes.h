@@ -39,4 +39,7 @@ bool WaitUntilSettled(const engine::EngineGraph& graph);
 
 std::vector<engine::EngineEvent> TakeAllEvents(engine::EngineGraph& graph);
 
+// Runs the graph until it reports the end of the file; false when it fails to run or never gets there.
+bool PlayToTheEnd(engine::EngineGraph& graph);
+
 }  // namespace engine_test

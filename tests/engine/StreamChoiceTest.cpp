@@ -78,16 +78,6 @@ void WatchTaken(const EngineGraph& graph, TakenFlow& flow) {
     }
 }
 
-bool PlayToTheEnd(EngineGraph& graph) {
-    graph.SetEventsEnabled(true);
-    if (graph.Run() != result::Ok) return false;
-    bool ended = false;
-    return PumpUntil([&] {
-        for (const auto& event : TakeAllEvents(graph)) ended = ended || event.code == event_code::Complete;
-        return ended;
-    });
-}
-
 class StreamChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Our video decoder over libavcodec (H.264, H.265, MPEG-1/2, AV1 through dav1d), so that gst-libav and the
+// libavformat and libavfilter trees it links stay out of the process for the common formats.
+#pragma once
+
+namespace engine {
+
+// The factory name; decodebin picks the element by its rank, above gst-libav's.
+inline constexpr const char* kLibavVideoDecoderFactory = "bivoravideodec";
+
+// Registers the element's factory in this process once; later calls do nothing.
+void RegisterLibavVideoDecoder();
+
+}  // namespace engine

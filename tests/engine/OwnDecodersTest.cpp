@@ -1,0 +1,158 @@
+// Our decoders over libavcodec: decodebin takes them for the common formats, so that gst-libav and the libavformat
+// it links never load; what they deliver comes in presentation order, at the stream's depth, and a damaged stream
+// costs pictures, not the playback.
+#include "GraphProbes.h"
+#include "TestMedia.h"
+
+#include "engine/BinWalk.h"
+#include "engine/PadProbe.h"
+
+#include <gst/audio/gstaudiodecoder.h>
+#include <gst/gst.h>
+#include <gst/video/gstvideodecoder.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace engine_test;
+
+namespace {
+
+std::vector<ElementPtr> Decoders(const EngineGraph& graph, GType type) {
+    std::vector<ElementPtr> found;
+    for (auto& element : ElementsOf(gst_bin_iterate_recurse(GST_BIN(graph.get()))))
+        if (G_TYPE_CHECK_INSTANCE_TYPE(element.get(), type)) found.push_back(std::move(element));
+    return found;
+}
+
+// The factory of the graph's one decoder of the kind, "" when it has none.
+std::string DecoderFactory(const EngineGraph& graph, GType type) {
+    const auto decoders = Decoders(graph, type);
+    if (decoders.size() != 1) return decoders.empty() ? "" : "several";
+    return GST_OBJECT_NAME(gst_element_get_factory(decoders.front().get()));
+}
+
+}  // namespace
+
+TEST(OwnDecoders, DecodebinTakesOursForTheCommonFormats) {
+    const struct {
+        const char* file;
+        const char* video;
+        const char* audio;
+    } cases[] = {
+        {"h264-aac.mp4", "bivoravideodec", "bivoraaudiodec"},
+        {"h264-bframes.mp4", "bivoravideodec", ""},
+        {"h265.mkv", "bivoravideodec", ""},
+        {"mpeg2-mp2.ts", "bivoravideodec", "bivoraaudiodec"},
+        {"av1-opus.mkv", "bivoravideodec", "opusdec"},
+        {"mpeg4-mp3.avi", "avdec_mpeg4", "bivoraaudiodec"},
+    };
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_VIDEO_DECODER), c.video) << c.file;
+        EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_AUDIO_DECODER), c.audio) << c.file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << c.file;
+        EXPECT_GE(provided.counter->frames.load(), 45) << c.file;
+    }
+}
+
+// libavcodec's channel layouts named in GStreamer's positions: mono, stereo and 5.1 with its LFE and rear pair.
+TEST(OwnDecoders, AudioLeavesWithItsChannelPositions) {
+    const struct {
+        const char* file;
+        int channels;
+        guint64 mask;
+    } cases[] = {{"mpeg2-mp2.ts", 1, 0}, {"h264-aac.mp4", 2, 0x3}, {"h264-aac51.mp4", 6, 0x3f}};
+    for (const auto& c : cases) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(c.file)), result::Ok) << c.file;
+        const auto decoders = Decoders(*provided.graph, GST_TYPE_AUDIO_DECODER);
+        ASSERT_EQ(decoders.size(), 1u) << c.file;
+        PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
+        CapsPtr caps(gst_pad_get_current_caps(output.get()));
+        ASSERT_TRUE(caps) << c.file;
+        const GstStructure* format = gst_caps_get_structure(caps.get(), 0);
+        int channels = 0;
+        guint64 mask = 0;
+        gst_structure_get_int(format, "channels", &channels);
+        gst_structure_get(format, "channel-mask", GST_TYPE_BITMASK, &mask, nullptr);
+        EXPECT_EQ(channels, c.channels) << c.file;
+        EXPECT_EQ(mask, c.mask) << c.file;
+    }
+}
+
+// Alone in its process (ctest runs each case on its own): what the files loaded stays mapped.
+TEST(OwnDecoders, GstLibavStaysUnloadedForTheCommonFormats) {
+    for (const char* file : {"h264-aac.mp4", "mpeg2-mp2.ts", "av1-opus.mkv"}) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
+    }
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        EXPECT_EQ(line.find("libgstlibav"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libavformat"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libavfilter"), std::string::npos) << line;
+    }
+}
+
+// libavcodec reorders B-frames' pictures; each must leave with its own time, so the times only grow.
+TEST(OwnDecoders, PicturesLeaveInPresentationOrder) {
+    struct Times {
+        std::mutex lock;
+        std::vector<GstClockTime> pts;
+    };
+    for (const char* file : {"h264-bframes.mp4", "mpeg2-mp2.ts"}) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
+        const auto decoders = Decoders(*provided.graph, GST_TYPE_VIDEO_DECODER);
+        ASSERT_EQ(decoders.size(), 1u) << file;
+        PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
+        Times times;
+        auto probe = PadProbe::Install(
+            output.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+                auto* seen = static_cast<Times*>(data);
+                std::lock_guard hold(seen->lock);
+                seen->pts.push_back(GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info)));
+                return GST_PAD_PROBE_OK;
+            },
+            &times);
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
+        std::lock_guard hold(times.lock);
+        EXPECT_GE(times.pts.size(), 40u) << file;
+        for (std::size_t i = 1; i < times.pts.size(); ++i) {
+            ASSERT_TRUE(GST_CLOCK_TIME_IS_VALID(times.pts[i])) << file << " picture " << i;
+            EXPECT_GT(times.pts[i], times.pts[i - 1]) << file << " picture " << i;
+        }
+    }
+}
+
+// 100 pictures, the second quarter of the bytes noise: the pictures before it and from the next whole picture on
+// reach the tap, and the file ends.
+TEST(OwnDecoders, ADamagedStreamPlaysItsWholePartsToTheEnd) {
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-damaged.h264")), result::Ok);
+    EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_VIDEO_DECODER), "bivoravideodec");
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph));
+    EXPECT_GE(provided.counter->frames.load(), 50);
+}
+
+TEST(OwnDecoders, TenBitH265LeavesAsTenBit420) {
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("colour-10bit-709.mkv")), result::Ok);
+    const auto decoders = Decoders(*provided.graph, GST_TYPE_VIDEO_DECODER);
+    ASSERT_EQ(decoders.size(), 1u);
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(decoders.front().get())), "bivoravideodec");
+    PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
+    CapsPtr caps(gst_pad_get_current_caps(output.get()));
+    ASSERT_TRUE(caps);
+    EXPECT_STREQ(gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "format"), "I420_10LE");
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph));
+    EXPECT_GE(provided.counter->frames.load(), 9);
+}
