@@ -2,8 +2,7 @@
 
 #include "engine/results/EngineError.h"
 #include "engine/events/InnerErrorWatch.h"
-#include "engine/decoding/LibavAudioDecoder.h"
-#include "engine/decoding/LibavVideoDecoder.h"
+#include "engine/decoding/OwnPlugins.h"
 #include "engine/decoding/UnwantedDecoders.h"
 
 #include <gst/gst.h>
@@ -11,6 +10,8 @@
 namespace engine {
 
 EngineRuntime::EngineRuntime(bool initFails) {
+    // Our decoders, ranked above gst-libav's, which then stays unloaded for the common formats.
+    AddOwnPluginsToSearchPath();
     GError* raw = nullptr;
     // GStreamer's initialisation fails only on bad options, which this program never passes; initFails
     // (a test seam) stands for that failure.
@@ -19,9 +20,6 @@ EngineRuntime::EngineRuntime(bool initFails) {
         throw EDirectShowException(result::ComponentMissing);
     }
     RankOutUnwantedDecoders();
-    // Ranked above gst-libav's, which then stays unloaded for the common formats.
-    RegisterLibavVideoDecoder();
-    RegisterLibavAudioDecoder();
     innerErrors_ = std::make_unique<InnerErrorWatch>();
 }
 

@@ -278,10 +278,8 @@ static void bivora_audio_dec_init(BivoraAudioDec* self) {
 
 namespace engine {
 
-void RegisterLibavAudioDecoder() {
-    static const bool registered =
-        gst_element_register(nullptr, kLibavAudioDecoderFactory, GST_RANK_PRIMARY + 1, bivora_audio_dec_get_type());
-    (void)registered;
+bool RegisterLibavAudioDecoder(GstPlugin* plugin) {
+    return gst_element_register(plugin, kLibavAudioDecoderFactory, GST_RANK_PRIMARY + 1, bivora_audio_dec_get_type());
 }
 
 }  // namespace engine

@@ -2,12 +2,14 @@
 // out of the process for the common formats.
 #pragma once
 
+#include <gst/gst.h>
+
 namespace engine {
 
 // The factory name; decodebin picks the element by its rank, above gst-libav's.
 inline constexpr const char* kLibavAudioDecoderFactory = "bivoraaudiodec";
 
-// Registers the element's factory in this process once; later calls do nothing.
-void RegisterLibavAudioDecoder();
+// Registers the element's factory for the plug-in that holds it (LibavDecodersPlugin.cpp).
+bool RegisterLibavAudioDecoder(GstPlugin* plugin);
 
 }  // namespace engine

@@ -5,6 +5,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <gst/gst.h>
+
 #include <memory>
 
 namespace engine {

@@ -466,10 +466,8 @@ static void bivora_video_dec_init(BivoraVideoDec* self) {
 
 namespace engine {
 
-void RegisterLibavVideoDecoder() {
-    static const bool registered =
-        gst_element_register(nullptr, kLibavVideoDecoderFactory, GST_RANK_PRIMARY + 1, bivora_video_dec_get_type());
-    (void)registered;
+bool RegisterLibavVideoDecoder(GstPlugin* plugin) {
+    return gst_element_register(plugin, kLibavVideoDecoderFactory, GST_RANK_PRIMARY + 1, bivora_video_dec_get_type());
 }
 
 }  // namespace engine

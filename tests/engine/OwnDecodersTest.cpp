@@ -86,6 +86,29 @@ TEST(OwnDecoders, AudioLeavesWithItsChannelPositions) {
     }
 }
 
+bool Mapped(const char* library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Alone in its process: our plug-in and libavcodec come in with the first file that needs them, not before.
+TEST(OwnDecoders, LibavcodecLoadsOnlyForAFileThatNeedsIt) {
+    EXPECT_FALSE(Mapped("libavcodec"));
+    GstObjectPtr<GstElementFactory> factory(gst_element_factory_find("bivoravideodec"));
+    ASSERT_TRUE(factory) << "our decoders are not in the registry";
+    auto vp9 = MakeProvidedGraph();
+    ASSERT_EQ(vp9.graph->RenderFile(MediaPath("vp9-vorbis.webm")), result::Ok);
+    EXPECT_TRUE(PlayToTheEnd(*vp9.graph));
+    EXPECT_FALSE(Mapped("libgstbivoradecoders"));
+    EXPECT_FALSE(Mapped("libavcodec"));
+    auto h264 = MakeProvidedGraph();
+    ASSERT_EQ(h264.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
+    EXPECT_TRUE(Mapped("libgstbivoradecoders"));
+    EXPECT_TRUE(Mapped("libavcodec"));
+}
+
 // Alone in its process (ctest runs each case on its own): what the files loaded stays mapped.
 TEST(OwnDecoders, GstLibavStaysUnloadedForTheCommonFormats) {
     for (const char* file : {"h264-aac.mp4", "mpeg2-mp2.ts", "av1-opus.mkv"}) {
@@ -93,12 +116,9 @@ TEST(OwnDecoders, GstLibavStaysUnloadedForTheCommonFormats) {
         ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
         EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
     }
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        EXPECT_EQ(line.find("libgstlibav"), std::string::npos) << line;
-        EXPECT_EQ(line.find("libavformat"), std::string::npos) << line;
-        EXPECT_EQ(line.find("libavfilter"), std::string::npos) << line;
-    }
+    EXPECT_FALSE(Mapped("libgstlibav"));
+    EXPECT_FALSE(Mapped("libavformat"));
+    EXPECT_FALSE(Mapped("libavfilter"));
 }
 
 // libavcodec reorders B-frames' pictures; each must leave with its own time, so the times only grow.

@@ -1,0 +1,34 @@
+#include "engine/decoding/OwnPlugins.h"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+std::string OwnPluginFolder() {
+    std::error_code failed;
+    const auto binary = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (!failed) {
+        const auto installed = binary.parent_path() / BIVORA_INSTALLED_PLUGIN_DIR;
+        if (std::filesystem::is_directory(installed, failed)) return installed.lexically_normal().string();
+    }
+    if (std::filesystem::is_directory(BIVORA_BUILD_PLUGIN_DIR, failed)) return BIVORA_BUILD_PLUGIN_DIR;
+    return {};
+}
+
+void AddOwnPluginsToSearchPath() {
+    const std::string folder = OwnPluginFolder();
+    if (folder.empty()) return;
+    // GStreamer reads the versioned variable before the plain one: the user's value, from either, stays after ours.
+    const char* user = g_getenv("GST_PLUGIN_PATH_1_0");
+    if (!user) user = g_getenv("GST_PLUGIN_PATH");
+    const std::string path = user && *user ? folder + G_SEARCHPATH_SEPARATOR_S + user : folder;
+    g_setenv("GST_PLUGIN_PATH_1_0", path.c_str(), TRUE);
+}
+
+}  // namespace engine

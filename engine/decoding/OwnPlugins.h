@@ -1,0 +1,15 @@
+// Where GStreamer finds our own plug-ins: installed, in the program's library folder; in the build tree, where
+// they were built.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The folder, or empty when neither exists.
+std::string OwnPluginFolder();
+
+// Before GStreamer starts: its search path gets our folder first, the user's own path after it.
+void AddOwnPluginsToSearchPath();
+
+}  // namespace engine
