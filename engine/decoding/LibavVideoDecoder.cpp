@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -283,6 +284,21 @@ bool CopyPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* 
     return copied;
 }
 
+// libavcodec gives nothing back for a packet it dropped (damage, a picture before the first key frame): the
+// decoder's frame for it would wait for ever, holding its input. Far more frames behind the one just out than
+// reordering and the frame threads can hold back, such a frame is let go.
+constexpr int kForgottenAfterFrames = 64;
+
+void ReleaseForgottenFrames(GstVideoDecoder* decoder, int finished) {
+    GList* frames = gst_video_decoder_get_frames(decoder);
+    for (GList* item = frames; item; item = item->next) {
+        auto* pending = static_cast<GstVideoCodecFrame*>(item->data);
+        if (std::int64_t(finished) - std::int64_t(pending->system_frame_number) > kForgottenAfterFrames)
+            gst_video_decoder_release_frame(decoder, gst_video_codec_frame_ref(pending));
+    }
+    g_list_free_full(frames, reinterpret_cast<GDestroyNotify>(gst_video_codec_frame_unref));
+}
+
 GstFlowReturn OutputPicture(GstVideoDecoder* decoder, const AVFrame& picture) {
     auto& self = State(decoder);
     GstVideoCodecFrame* frame = gst_video_decoder_get_frame(decoder, static_cast<int>(picture.pts));
@@ -310,7 +326,10 @@ GstFlowReturn OutputPicture(GstVideoDecoder* decoder, const AVFrame& picture) {
         if (picture.top_field_first) GST_BUFFER_FLAG_SET(frame->output_buffer, GST_VIDEO_BUFFER_FLAG_TFF);
     }
     if (picture.flags & AV_FRAME_FLAG_CORRUPT) GST_BUFFER_FLAG_SET(frame->output_buffer, GST_BUFFER_FLAG_CORRUPTED);
-    return gst_video_decoder_finish_frame(decoder, frame);
+    const int finished = frame->system_frame_number;
+    const GstFlowReturn flow = gst_video_decoder_finish_frame(decoder, frame);
+    ReleaseForgottenFrames(decoder, finished);
+    return flow;
 }
 
 // Every picture libavcodec has ready; EAGAIN and EOF end the round.
