@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,11 +11,10 @@ namespace engine {
 std::string OwnPluginFolder() {
     std::error_code failed;
     const auto binary = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (!failed) {
-        const auto installed = binary.parent_path() / BIVORA_INSTALLED_PLUGIN_DIR;
-        if (std::filesystem::is_directory(installed, failed)) return installed.lexically_normal().string();
-    }
-    if (std::filesystem::is_directory(BIVORA_BUILD_PLUGIN_DIR, failed)) return BIVORA_BUILD_PLUGIN_DIR;
+    if (failed) return {};
+    for (const auto& folder :
+         {binary.parent_path() / BIVORA_INSTALLED_PLUGIN_DIR, binary.parent_path() / "gstreamer-1.0"})
+        if (std::filesystem::is_directory(folder, failed)) return folder.lexically_normal().string();
     return {};
 }
 

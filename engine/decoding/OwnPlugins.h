@@ -1,5 +1,5 @@
-// Where GStreamer finds our own plug-ins: installed, in the program's library folder; in the build tree, where
-// they were built.
+// Where GStreamer finds our own plug-ins: installed, in the program's library folder; in the build tree, in the
+// folder beside the binary.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #include "TestMedia.h"
 
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ public:
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    test_support::UseBuiltPlugins();
     engine::EngineRuntime runtime;
     ::testing::AddGlobalTestEnvironment(new MediaEnvironment);
     return RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 
 #include "engine/graph/EngineGraph.h"
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 #include "TestProviders.h"
 #include "engine/results/ResultCodes.h"
 #include "StreamingThreadWatch.h"
@@ -78,6 +79,8 @@ void ExpectNoStreamingThreadLeft() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The program's own start-up, so the graphs see the same plugin ranks as the player's.
+    static const bool plugins = (test_support::UseBuiltPlugins(), true);
+    (void)plugins;
     static engine::EngineRuntime runtime;
     Watch();
     return 0;

@@ -12,6 +12,7 @@
 #include "app/PlayFileSnapShot.h"
 #include "app/Unit1.h"
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 #include "engine/TestSeams.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     // Test discovery runs this too, without the test's environment.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::TApplication app(argc, argv);
+    test_support::UseBuiltPlugins();
     engine::EngineRuntime engine;
     RegisterComponentClasses(app.Classes(), engine::EngineSeams{});
     application = &app;

@@ -8,6 +8,7 @@
 #include "PlaybackMedia.h"
 #include "RecordingParts.h"
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 #include "platform/Application.h"
 
 namespace {
@@ -22,6 +23,7 @@ long ResidentKiB() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::TApplication application(argc, argv);
+    test_support::UseBuiltPlugins();
     engine::EngineRuntime runtime;
     playback_test::PrepareMedia();
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 200;

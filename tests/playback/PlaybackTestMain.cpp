@@ -5,6 +5,7 @@
 
 #include "PlaybackMedia.h"
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 #include "platform/Application.h"
 
 namespace {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::TApplication application(argc, argv);
     application.SetTitle("BivoraMediaPlayer");
+    test_support::UseBuiltPlugins();
     engine::EngineRuntime runtime;
     ::testing::AddGlobalTestEnvironment(new MediaEnvironment);
     return RUN_ALL_TESTS();

@@ -2,11 +2,13 @@
 #include "SurfaceMedia.h"
 
 #include "engine/EngineRuntime.h"
+#include "../support/BuiltPlugins.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    test_support::UseBuiltPlugins();
     engine::EngineRuntime runtime;
     const int failed = RUN_ALL_TESTS();
     surface_test::RemoveMedia();
