@@ -21,6 +21,10 @@ extern "C" {
 
 namespace {
 
+bool operator==(AVRational a, AVRational b) {
+    return a.num == b.num && a.den == b.den;
+}
+
 struct OutputKey {
     GstVideoFormat format = GST_VIDEO_FORMAT_UNKNOWN;
     int width = 0, height = 0;
@@ -32,10 +36,6 @@ struct OutputKey {
     AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
     bool operator==(const OutputKey&) const = default;
 };
-
-bool operator==(AVRational a, AVRational b) {
-    return a.num == b.num && a.den == b.den;
-}
 
 // Set on the streaming thread; max-threads from the application thread before the decoder starts.
 struct VideoDecoderState {
