@@ -3,6 +3,7 @@
 // costs pictures, not the playback.
 #include "GraphProbes.h"
 #include "TestMedia.h"
+#include "../support/BuiltPlugins.h"
 
 #include "engine/BinWalk.h"
 #include "engine/PadProbe.h"
@@ -95,6 +96,7 @@ bool Mapped(const char* library) {
 
 // Alone in its process: our plug-in and libavcodec come in with the first file that needs them, not before.
 TEST(OwnDecoders, LibavcodecLoadsOnlyForAFileThatNeedsIt) {
+    if (test_support::kAddressSanitizer) GTEST_SKIP() << "this tree scans its plug-ins in its own process";
     EXPECT_FALSE(Mapped("libavcodec"));
     GstObjectPtr<GstElementFactory> factory(gst_element_factory_find("bivoravideodec"));
     ASSERT_TRUE(factory) << "our decoders are not in the registry";

@@ -5,9 +5,25 @@
 
 namespace test_support {
 
-// Before the engine starts; the engine puts its own folder first when it finds one, as the player does.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// Before the engine starts; the engine puts its own folder first when it finds one, as the player does. Each
+// build tree keeps a registry of its own, so trees whose plug-ins differ do not rescan one another's. GStreamer's
+// scanner process cannot load a plug-in built with the address sanitizer: such a tree scans in its own process.
 inline void UseBuiltPlugins() {
     g_setenv("GST_PLUGIN_PATH_1_0", BIVORA_BUILD_PLUGIN_DIR, TRUE);
+    g_setenv("GST_REGISTRY_1_0", BIVORA_TEST_REGISTRY, TRUE);
+    if (kAddressSanitizer) g_setenv("GST_REGISTRY_FORK", "no", TRUE);
 }
 
 }  // namespace test_support
