@@ -26,6 +26,11 @@ void AddOwnPluginsToSearchPath() {
     if (!user) user = g_getenv("GST_PLUGIN_PATH");
     const std::string path = user && *user ? folder + G_SEARCHPATH_SEPARATOR_S + user : folder;
     g_setenv("GST_PLUGIN_PATH_1_0", path.c_str(), TRUE);
+    // A registry of the player's own: every other GStreamer program rewrites the shared one without our folder,
+    // and each start after one of them scanned the plug-in again, 150 ms before the windows came up.
+    if (g_getenv("GST_REGISTRY_1_0") || g_getenv("GST_REGISTRY")) return;
+    const std::string registry = std::string(g_get_user_cache_dir()) + "/bivoramediaplayer/gstreamer-registry.bin";
+    g_setenv("GST_REGISTRY_1_0", registry.c_str(), TRUE);
 }
 
 }  // namespace engine
