@@ -23,8 +23,8 @@ void BgrWidenScale::Run(const BgrRows& source, const BgrxRows& target) {
         const Clip rows{0, share(index), target.width, share(index + 1) - share(index)};
         // In bands within the share too: a share's widened rows at once (8 MB of a 2160p frame over two workers)
         // went out to memory and back, and the step cost twice as much.
-        WidenScaleInBands(source, target.width, target.rows, rows,
-                          target.top + std::ptrdiff_t(rows.y) * target.stride, target.stride, scratch_[index]);
+        WidenScaleInBands(source, target.width, target.rows, rows, target.top + std::ptrdiff_t(rows.y) * target.stride,
+                          target.stride, scratch_[index]);
     };
     if (threads == 1) return band(0);
     RowBands(threads).Run(band);

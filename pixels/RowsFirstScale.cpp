@@ -22,8 +22,8 @@ Steps StepsOf(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight
     Steps steps{libyuv::ScaleFilterReduce(sourceWidth, sourceRows, scaledWidth, scaledHeight,
                                           shrinks ? libyuv::kFilterBox : libyuv::kFilterBilinear),
                 0, 0, 0, 0};
-    libyuv::ScaleSlope(sourceWidth, sourceRows, scaledWidth, scaledHeight, steps.filter, &steps.x, &steps.y,
-                       &steps.dx, &steps.dy);
+    libyuv::ScaleSlope(sourceWidth, sourceRows, scaledWidth, scaledHeight, steps.filter, &steps.x, &steps.y, &steps.dx,
+                       &steps.dy);
     return steps;
 }
 
@@ -57,8 +57,8 @@ bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scale
     return ((steps.dx | steps.dy) & 0xffff) != 0;
 }
 
-void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip,
-                        std::uint8_t* out, std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch) {
+void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip, std::uint8_t* out,
+                        std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch) {
     const Steps steps = StepsOf(source.width, source.rows, scaledWidth, scaledHeight);
     // The source columns the clip's filter reads: each output pixel blends the column under it with the next.
     const std::int64_t fromX = steps.x + std::int64_t(clip.x) * steps.dx;

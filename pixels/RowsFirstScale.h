@@ -16,7 +16,7 @@ namespace pixels {
 bool ScalesRowsFirst(int sourceWidth, int sourceRows, int scaledWidth, int scaledHeight);
 
 // As WidenScaleClip, for a scaling ScalesRowsFirst accepts; scratch holds one row.
-void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip,
-                        std::uint8_t* out, std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch);
+void RowsFirstScaleClip(const BgrRows& source, int scaledWidth, int scaledHeight, const Clip& clip, std::uint8_t* out,
+                        std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch);
 
 }  // namespace pixels
