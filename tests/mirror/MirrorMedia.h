@@ -12,7 +12,8 @@ struct Rgb {
 // A clip of frames of one colour, 321x241 unless told otherwise, VP8 in WebM; made on first use.
 std::string SolidClip(const std::string& name, Rgb colour, int width = 321, int height = 241, int frames = 10);
 
-// A clip that tests/media/make-ffmpeg-media writes (all of them are made on first use).
+// A clip that tests/media/make-ffmpeg-media writes: from ctest's fixture (BIVORA_TEST_MEDIA), else all of them
+// are made on first use.
 std::string FfmpegClip(const std::string& name);
 
 // True when every channel is within tolerance (VP8 and the colour conversions round).
