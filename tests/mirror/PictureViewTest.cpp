@@ -13,7 +13,7 @@
 namespace {
 
 constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr QRgb kPureBlue = qRgb(0, 0, 255);
 
 // 4x2 pixels: the top row red, the bottom row blue, stored in the order the height's sign says.
 std::unique_ptr<platform::Bitmap> TwoRowBitmap(bool topDown) {
@@ -55,7 +55,7 @@ TEST_P(PictureViewRows, StretchedOverTheWholeAreaAndUpright) {
         EXPECT_LT(qBlue(image.pixel(x, 20)), 96) << "x " << x;
         EXPECT_GT(qBlue(image.pixel(x, 69)), 160) << "x " << x;
         EXPECT_LT(qRed(image.pixel(x, 69)), 96) << "x " << x;
-        EXPECT_TRUE(near(image.pixel(x, 89), kBlue)) << "x " << x;
+        EXPECT_TRUE(near(image.pixel(x, 89), kPureBlue)) << "x " << x;
     }
 }
 
