@@ -44,9 +44,10 @@ struct BivoraAv1DecClass {
 
 enum { kPropMaxThreads = 1 };
 
-// Frames dav1d decodes at once. Each one more holds a picture and its own working memory while two threads
-// already keep 1080p30 ahead of its time on two cores; dav1d's own choice grows with the cores (four on fifteen).
-constexpr int kFramesInFlight = 2;
+// Frames dav1d decodes at once; its threads share out the one frame's tiles and filters. A second frame in flight
+// held 11 MB more over the 720p30 play (22 MB at 1080p) for the same CPU time, and one frame at a time on two
+// cores still decodes a 15 Mbit/s 1080p30 stream at twice its rate; dav1d's own choice grows with the cores.
+constexpr int kFramesInFlight = 1;
 
 // A damaged transport unit or a lost reference costs a picture, not the stream, as in our libavcodec decoder.
 constexpr int kDecodeErrorWeight = 1;
