@@ -4,6 +4,7 @@
 
 #include "engine/decoding/Dav1dPtr.h"
 #include "engine/decoding/DecodedPictures.h"
+#include "engine/decoding/DecoderThreadsProperty.h"
 #include "engine/decoding/StatedColour.h"
 #include "engine/elements/ElementState.h"
 #include "engine/GstPtr.h"
@@ -41,8 +42,6 @@ struct BivoraAv1Dec {
 struct BivoraAv1DecClass {
     GstVideoDecoderClass parent_class;
 };
-
-enum { kPropMaxThreads = 1 };
 
 // Frames dav1d decodes at once; its threads share out the one frame's tiles and filters. A second frame in flight
 // held 11 MB more over the 720p30 play (22 MB at 1080p) for the same CPU time, and one frame at a time on two
@@ -217,11 +216,10 @@ GstFlowReturn OutputPicture(GstVideoDecoder* decoder, engine::Dav1dPictureOwned&
         return GST_PAD_IS_FLUSHING(GST_VIDEO_DECODER_SRC_PAD(decoder)) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
     }
     engine::BufferPtr planes(WrapPicture(picture, key.format));
-    if (!planes || (!self.wrapPlanes && !engine::CopyPlanes(decoder, frame, planes.get()))) {
+    if (!engine::SetOutputPlanes(decoder, frame, planes.get(), self.wrapPlanes)) {
         gst_video_decoder_release_frame(decoder, frame);
         return GST_FLOW_ERROR;
     }
-    if (self.wrapPlanes) gst_buffer_replace(&frame->output_buffer, planes.get());
     const guint32 finished = frame->system_frame_number;
     const GstFlowReturn flow = gst_video_decoder_finish_frame(decoder, frame);
     // Pictures leave in the order their units came: a frame still waiting before this one gave none (damage,
@@ -347,18 +345,8 @@ gboolean Stop(GstVideoDecoder* decoder) {
     return TRUE;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        State(object).maxThreads = g_value_get_int(value);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
-}
-
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        g_value_set_int(value, State(object).maxThreads);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
+int& MaxThreads(GObject* object) {
+    return State(object).maxThreads;
 }
 
 void Finalize(GObject* object) {
@@ -373,12 +361,9 @@ static void bivora_av1_dec_class_init(BivoraAv1DecClass* klass) {
     GST_DEBUG_CATEGORY_INIT(bivora_av1_dec_debug, "bivoraav1dec", 0, "AV1 decoder over libdav1d");
     auto* object = G_OBJECT_CLASS(klass);
     object->finalize = Finalize;
-    object->set_property = SetProperty;
-    object->get_property = GetProperty;
-    g_object_class_install_property(
-        object, kPropMaxThreads,
-        g_param_spec_int("max-threads", "Maximum threads", "Decoding threads (0: a thread per core)", 0,
-                         DAV1D_MAX_THREADS, 0, static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+    object->set_property = engine::SetMaxThreads<&MaxThreads>;
+    object->get_property = engine::GetMaxThreads<&MaxThreads>;
+    engine::InstallMaxThreadsProperty(object, "a thread per core", DAV1D_MAX_THREADS);
     auto* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(element, &sink_template);
     gst_element_class_add_static_pad_template(element, &src_template);

@@ -34,6 +34,8 @@ GstBuffer* WrapPlanes(const PicturePlanes& planes, gpointer owner, HoldPicture h
     return buffer;
 }
 
+namespace {
+
 bool CopyPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* planes) {
     GstVideoCodecState* output = gst_video_decoder_get_output_state(decoder);
     if (!output) return false;
@@ -48,6 +50,15 @@ bool CopyPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* 
     if (mapped) gst_video_frame_unmap(&to);
     gst_video_frame_unmap(&from);
     return copied;
+}
+
+}  // namespace
+
+bool SetOutputPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* planes, bool wrapPlanes) {
+    if (!planes) return false;
+    if (!wrapPlanes) return CopyPlanes(decoder, frame, planes);
+    gst_buffer_replace(&frame->output_buffer, planes);
+    return true;
 }
 
 void ReleaseFramesBehind(GstVideoDecoder* decoder, guint32 finished, guint32 behind) {

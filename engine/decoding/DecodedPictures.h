@@ -23,9 +23,10 @@ using HoldPicture = gpointer (*)(gpointer owner);
 // of their offsets and strides; nullptr when a reference could not be taken.
 GstBuffer* WrapPlanes(const PicturePlanes& planes, gpointer owner, HoldPicture hold, GDestroyNotify release);
 
-// Into a buffer of the negotiated pool set as the frame's output, for a downstream that cannot read planes at
-// their own strides.
-bool CopyPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* planes);
+// The planes (from WrapPlanes, nullptr when it failed) as the frame's output: themselves when downstream reads video
+// meta, else copied into a buffer of the negotiated pool, for a downstream that cannot read planes at their own
+// strides. False when there is no output.
+bool SetOutputPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* planes, bool wrapPlanes);
 
 // Lets go of every frame still waiting more than behind frames before the one just finished.
 void ReleaseFramesBehind(GstVideoDecoder* decoder, guint32 finished, guint32 behind);

@@ -3,6 +3,7 @@
 #include "engine/decoding/LibavVideoDecoder.h"
 
 #include "engine/decoding/DecodedPictures.h"
+#include "engine/decoding/DecoderThreadsProperty.h"
 #include "engine/decoding/LibavPtr.h"
 #include "engine/decoding/StatedColour.h"
 #include "engine/elements/ElementState.h"
@@ -55,8 +56,6 @@ struct BivoraVideoDec {
 struct BivoraVideoDecClass {
     GstVideoDecoderClass parent_class;
 };
-
-enum { kPropMaxThreads = 1 };
 
 // The libavcodec layouts GStreamer names; any other (deep grey among them) is refused as undecodable.
 struct PixelFormatName {
@@ -247,11 +246,10 @@ GstFlowReturn OutputPicture(GstVideoDecoder* decoder, const AVFrame& picture) {
         return GST_PAD_IS_FLUSHING(GST_VIDEO_DECODER_SRC_PAD(decoder)) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
     }
     engine::BufferPtr planes(WrapPlanes(picture, key.format));
-    if (!planes || (!self.wrapPlanes && !engine::CopyPlanes(decoder, frame, planes.get()))) {
+    if (!engine::SetOutputPlanes(decoder, frame, planes.get(), self.wrapPlanes)) {
         gst_video_decoder_release_frame(decoder, frame);
         return GST_FLOW_ERROR;
     }
-    if (self.wrapPlanes) gst_buffer_replace(&frame->output_buffer, planes.get());
     if (picture.interlaced_frame) {
         GST_BUFFER_FLAG_SET(frame->output_buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
         if (picture.top_field_first) GST_BUFFER_FLAG_SET(frame->output_buffer, GST_VIDEO_BUFFER_FLAG_TFF);
@@ -356,18 +354,8 @@ gboolean Stop(GstVideoDecoder* decoder) {
     return TRUE;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        State(object).maxThreads = g_value_get_int(value);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
-}
-
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        g_value_set_int(value, State(object).maxThreads);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
+int& MaxThreads(GObject* object) {
+    return State(object).maxThreads;
 }
 
 void Finalize(GObject* object) {
@@ -382,12 +370,9 @@ static void bivora_video_dec_class_init(BivoraVideoDecClass* klass) {
     GST_DEBUG_CATEGORY_INIT(bivora_video_dec_debug, "bivoravideodec", 0, "video decoder over libavcodec");
     auto* object = G_OBJECT_CLASS(klass);
     object->finalize = Finalize;
-    object->set_property = SetProperty;
-    object->get_property = GetProperty;
-    g_object_class_install_property(
-        object, kPropMaxThreads,
-        g_param_spec_int("max-threads", "Maximum threads", "Decoding threads (0: libavcodec's choice)", 0, G_MAXINT, 0,
-                         static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+    object->set_property = engine::SetMaxThreads<&MaxThreads>;
+    object->get_property = engine::GetMaxThreads<&MaxThreads>;
+    engine::InstallMaxThreadsProperty(object, "libavcodec's choice", G_MAXINT);
     auto* element = GST_ELEMENT_CLASS(klass);
     std::string sink = kSinkCaps;
     if (avcodec_find_decoder_by_name(kAv1Decoder)) sink += kAv1SinkCaps;
