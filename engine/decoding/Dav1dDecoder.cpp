@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <memory>
 
 namespace {
 
@@ -255,28 +256,33 @@ int TakePicture(GstVideoDecoder* decoder, GstFlowReturn& flow) {
 }
 
 // The buffer stays mapped, and referenced, as long as dav1d holds the data.
-struct MappedInput {
-    GstBuffer* buffer = nullptr;
-    GstMapInfo map{};
+class MappedInput {
+public:
+    explicit MappedInput(GstBuffer* buffer)
+        : buffer_(gst_buffer_ref(buffer)), mapped_(gst_buffer_map(buffer, &map_, GST_MAP_READ)) {}
+    MappedInput(const MappedInput&) = delete;
+    MappedInput& operator=(const MappedInput&) = delete;
+    ~MappedInput() {
+        if (mapped_) gst_buffer_unmap(buffer_, &map_);
+        gst_buffer_unref(buffer_);
+    }
+
+    bool Mapped() const { return mapped_; }
+    const GstMapInfo& Map() const { return map_; }
+
+private:
+    GstBuffer* buffer_;
+    GstMapInfo map_{};
+    bool mapped_;
 };
 
-void FreeMappedInput(const uint8_t*, void* cookie) {
-    auto* input = static_cast<MappedInput*>(cookie);
-    gst_buffer_unmap(input->buffer, &input->map);
-    gst_buffer_unref(input->buffer);
-    delete input;
-}
-
 bool WrapInput(engine::Dav1dDataOwned& data, GstBuffer* buffer) {
-    auto* input = new MappedInput{gst_buffer_ref(buffer)};
-    if (!gst_buffer_map(buffer, &input->map, GST_MAP_READ)) {
-        gst_buffer_unref(input->buffer);
-        delete input;
-        return false;
-    }
-    if (dav1d_data_wrap(data.get(), input->map.data, input->map.size, &FreeMappedInput, input) == 0) return true;
-    FreeMappedInput(nullptr, input);
-    return false;
+    auto input = std::make_unique<MappedInput>(buffer);
+    if (!input->Mapped()) return false;
+    const auto release = [](const uint8_t*, void* held) { delete static_cast<MappedInput*>(held); };
+    if (dav1d_data_wrap(data.get(), input->Map().data, input->Map().size, release, input.get()) < 0) return false;
+    input.release();  // dav1d's now, until it lets go of the data
+    return true;
 }
 
 GstFlowReturn HandleFrame(GstVideoDecoder* decoder, GstVideoCodecFrame* frame) {

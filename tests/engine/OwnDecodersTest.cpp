@@ -51,6 +51,7 @@ TEST(OwnDecoders, DecodebinTakesOursForTheCommonFormats) {
         {"h265.mkv", "bivoravideodec", ""},
         {"mpeg2-mp2.ts", "bivoravideodec", "bivoraaudiodec"},
         {"av1-opus.mkv", "bivoraav1dec", "opusdec"},
+        {"av1-opus.webm", "bivoraav1dec", "opusdec"},
         {"av1enc-opus.mkv", "bivoraav1dec", "opusdec"},
         {"av1enc.mp4", "bivoraav1dec", ""},
         {"mpeg4-mp3.avi", "avdec_mpeg4", "bivoraaudiodec"},
