@@ -1,5 +1,6 @@
 #include "engine/decoding/DeepGreyCheck.h"
 
+#include "engine/decoding/Dav1dDecoder.h"
 #include "engine/decoding/LibavVideoDecoder.h"
 #include "engine/decoding/StreamRefusal.h"
 #include "engine/events/EngineMailbox.h"
@@ -20,7 +21,7 @@ namespace {
 // writes through the input frame that a drain does not have: a crash on the streaming thread. With direct
 // rendering it sets its own pool up from that unnamed format before. libde265, the other H.265 decoder, outputs
 // 8-bit 4:2:0 only: on such a stream it delivers no picture and never ends. aom's AV1 decoder delivers such
-// pictures as 10-bit 4:2:0 and keeps them.
+// pictures as 10-bit 4:2:0 and keeps them; dav1d delivers them as grey, which ours refuses.
 constexpr guint kDeepestNamedGrey = 8;
 
 // decodebin's answer to autoplug-select, from its enum (not in a public header).
@@ -57,7 +58,8 @@ bool OutputsDeeperThanEightBits(GstElementFactory* factory) {
 bool CannotDeliverDeepGrey(GstElementFactory* factory) {
     if (!factory || !gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER)) return false;
     const std::string_view name = GST_OBJECT_NAME(factory);
-    return name.starts_with("avdec_") || name == kLibavVideoDecoderFactory || !OutputsDeeperThanEightBits(factory);
+    return name.starts_with("avdec_") || name == kLibavVideoDecoderFactory || name == kDav1dDecoderFactory ||
+           !OutputsDeeperThanEightBits(factory);
 }
 
 int OnAutoplugSelect(GstElement*, GstPad*, GstCaps* caps, GstElementFactory* factory, gpointer) {

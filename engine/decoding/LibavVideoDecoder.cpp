@@ -2,7 +2,10 @@
 // downstream takes video meta (the engine's branches do), so no frame is copied on the way out.
 #include "engine/decoding/LibavVideoDecoder.h"
 
+#include "engine/decoding/DecodedPictures.h"
+#include "engine/decoding/DecoderThreadsProperty.h"
 #include "engine/decoding/LibavPtr.h"
+#include "engine/decoding/StatedColour.h"
 #include "engine/elements/ElementState.h"
 #include "engine/GstPtr.h"
 
@@ -30,10 +33,7 @@ struct OutputKey {
     int width = 0, height = 0;
     AVRational aspect{0, 1};
     bool interlaced = false, topFirst = false;
-    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
-    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
-    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
-    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    engine::StatedColour colour;
     bool operator==(const OutputKey&) const = default;
 };
 
@@ -56,8 +56,6 @@ struct BivoraVideoDec {
 struct BivoraVideoDecClass {
     GstVideoDecoderClass parent_class;
 };
-
-enum { kPropMaxThreads = 1 };
 
 // The libavcodec layouts GStreamer names; any other (deep grey among them) is refused as undecodable.
 struct PixelFormatName {
@@ -172,38 +170,17 @@ OutputKey KeyOf(const AVFrame& picture) {
     key.aspect = picture.sample_aspect_ratio;
     key.interlaced = picture.interlaced_frame;
     key.topFirst = picture.top_field_first;
-    key.range = picture.color_range;
+    AVColorRange range = picture.color_range;
     // yuvj formats are full range whatever the flag says.
     if (picture.format == AV_PIX_FMT_YUVJ420P || picture.format == AV_PIX_FMT_YUVJ422P ||
         picture.format == AV_PIX_FMT_YUVJ444P)
-        key.range = AVCOL_RANGE_JPEG;
-    key.primaries = picture.color_primaries;
-    key.transfer = picture.color_trc;
-    key.matrix = picture.colorspace;
+        range = AVCOL_RANGE_JPEG;
+    if (range != AVCOL_RANGE_UNSPECIFIED)
+        key.colour.range = range == AVCOL_RANGE_JPEG ? GST_VIDEO_COLOR_RANGE_0_255 : GST_VIDEO_COLOR_RANGE_16_235;
+    key.colour.primaries = static_cast<guint>(picture.color_primaries);
+    key.colour.transfer = static_cast<guint>(picture.color_trc);
+    key.colour.matrix = static_cast<guint>(picture.colorspace);
     return key;
-}
-
-// The bitstream's colour where it says one, else upstream's field by field, else GStreamer's default for the size.
-void DescribeColour(GstVideoColorimetry& colour, const OutputKey& key, const GstVideoCodecState* input) {
-    GstVideoColorimetry upstream{};
-    const gchar* stated = gst_structure_get_string(gst_caps_get_structure(input->caps, 0), "colorimetry");
-    const bool hasUpstream = stated && gst_video_colorimetry_from_string(&upstream, stated);
-    if (key.range != AVCOL_RANGE_UNSPECIFIED)
-        colour.range = key.range == AVCOL_RANGE_JPEG ? GST_VIDEO_COLOR_RANGE_0_255 : GST_VIDEO_COLOR_RANGE_16_235;
-    else if (hasUpstream && upstream.range != GST_VIDEO_COLOR_RANGE_UNKNOWN)
-        colour.range = upstream.range;
-    if (key.primaries != AVCOL_PRI_UNSPECIFIED)
-        colour.primaries = gst_video_color_primaries_from_iso(static_cast<guint>(key.primaries));
-    else if (hasUpstream && upstream.primaries != GST_VIDEO_COLOR_PRIMARIES_UNKNOWN)
-        colour.primaries = upstream.primaries;
-    if (key.transfer != AVCOL_TRC_UNSPECIFIED)
-        colour.transfer = gst_video_transfer_function_from_iso(static_cast<guint>(key.transfer));
-    else if (hasUpstream && upstream.transfer != GST_VIDEO_TRANSFER_UNKNOWN)
-        colour.transfer = upstream.transfer;
-    if (key.matrix != AVCOL_SPC_UNSPECIFIED && key.matrix != AVCOL_SPC_RGB)
-        colour.matrix = gst_video_color_matrix_from_iso(static_cast<guint>(key.matrix));
-    else if (hasUpstream && upstream.matrix != GST_VIDEO_COLOR_MATRIX_UNKNOWN)
-        colour.matrix = upstream.matrix;
 }
 
 bool Negotiate(GstVideoDecoder* decoder, const OutputKey& key) {
@@ -224,79 +201,32 @@ bool Negotiate(GstVideoDecoder* decoder, const OutputKey& key) {
     if (key.interlaced)
         GST_VIDEO_INFO_FIELD_ORDER(&info) =
             key.topFirst ? GST_VIDEO_FIELD_ORDER_TOP_FIELD_FIRST : GST_VIDEO_FIELD_ORDER_BOTTOM_FIELD_FIRST;
-    GstVideoInfo sized;
-    gst_video_info_set_format(&sized, key.format, static_cast<guint>(key.width), static_cast<guint>(key.height));
-    info.colorimetry = sized.colorimetry;
-    DescribeColour(info.colorimetry, key, self.input);
+    engine::DescribeOutputColour(info, key.colour, self.input);
     gst_video_codec_state_unref(output);
     if (!gst_video_decoder_negotiate(decoder)) return false;
     self.output = key;
     return true;
 }
 
-// Each plane its own read-only memory holding a reference to the picture, which libavcodec reuses once the
-// last one goes.
-GstBuffer* WrapPlanes(const AVFrame& picture, GstVideoFormat format) {
-    const GstVideoFormatInfo* finfo = gst_video_format_get_info(format);
-    GstBuffer* buffer = gst_buffer_new();
-    std::array<gsize, GST_VIDEO_MAX_PLANES> offsets{};
-    std::array<gint, GST_VIDEO_MAX_PLANES> strides{};
-    gsize offset = 0;
-    const guint planes = GST_VIDEO_FORMAT_INFO_N_PLANES(finfo);
-    for (guint plane = 0; plane < planes; ++plane) {
-        gint components[GST_VIDEO_MAX_COMPONENTS];
-        gst_video_format_info_component(finfo, plane, components);
-        const int rows = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(finfo, components[0], picture.height);
-        const auto size = static_cast<gsize>(picture.linesize[plane]) * static_cast<gsize>(rows);
-        AVFrame* held = av_frame_clone(&picture);
-        if (!held) {
-            gst_buffer_unref(buffer);
-            return nullptr;
-        }
-        gst_buffer_append_memory(buffer, gst_memory_new_wrapped(GST_MEMORY_FLAG_READONLY, picture.data[plane], size, 0,
-                                                                size, held, [](gpointer frame) {
-                                                                    auto* owned = static_cast<AVFrame*>(frame);
-                                                                    av_frame_free(&owned);
-                                                                }));
-        offsets[plane] = offset;
-        strides[plane] = picture.linesize[plane];
-        offset += size;
-    }
-    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, format, static_cast<guint>(picture.width),
-                                   static_cast<guint>(picture.height), planes, offsets.data(), strides.data());
-    return buffer;
-}
-
-// Into a buffer of the negotiated pool, for a downstream that cannot read planes at their own strides.
-bool CopyPlanes(GstVideoDecoder* decoder, GstVideoCodecFrame* frame, GstBuffer* planes) {
-    GstVideoCodecState* output = gst_video_decoder_get_output_state(decoder);
-    if (!output) return false;
-    GstVideoInfo info = output->info;
-    gst_video_codec_state_unref(output);
-    if (gst_video_decoder_allocate_output_frame(decoder, frame) != GST_FLOW_OK) return false;
-    GstVideoFrame from;
-    GstVideoFrame to;
-    if (!gst_video_frame_map(&from, &info, planes, GST_MAP_READ)) return false;
-    const bool mapped = gst_video_frame_map(&to, &info, frame->output_buffer, GST_MAP_WRITE);
-    const bool copied = mapped && gst_video_frame_copy(&to, &from);
-    if (mapped) gst_video_frame_unmap(&to);
-    gst_video_frame_unmap(&from);
-    return copied;
-}
-
 // libavcodec gives nothing back for a packet it dropped (damage, a picture before the first key frame): the
 // decoder's frame for it would wait for ever, holding its input. Far more frames behind the one just out than
 // reordering and the frame threads can hold back, such a frame is let go.
-constexpr int kForgottenAfterFrames = 64;
+constexpr guint32 kForgottenAfterFrames = 64;
 
-void ReleaseForgottenFrames(GstVideoDecoder* decoder, int finished) {
-    GList* frames = gst_video_decoder_get_frames(decoder);
-    for (GList* item = frames; item; item = item->next) {
-        auto* pending = static_cast<GstVideoCodecFrame*>(item->data);
-        if (std::int64_t(finished) - std::int64_t(pending->system_frame_number) > kForgottenAfterFrames)
-            gst_video_decoder_release_frame(decoder, gst_video_codec_frame_ref(pending));
+// Each plane holds its own reference to the picture, which libavcodec reuses once the last one goes.
+GstBuffer* WrapPlanes(const AVFrame& picture, GstVideoFormat format) {
+    engine::PicturePlanes planes{format, picture.width, picture.height};
+    for (std::size_t plane = 0; plane < planes.data.size(); ++plane) {
+        planes.data[plane] = picture.data[plane];
+        planes.strides[plane] = picture.linesize[plane];
     }
-    g_list_free_full(frames, reinterpret_cast<GDestroyNotify>(gst_video_codec_frame_unref));
+    return engine::WrapPlanes(
+        planes, const_cast<AVFrame*>(&picture),
+        [](gpointer owner) -> gpointer { return av_frame_clone(static_cast<const AVFrame*>(owner)); },
+        [](gpointer frame) {
+            auto* owned = static_cast<AVFrame*>(frame);
+            av_frame_free(&owned);
+        });
 }
 
 GstFlowReturn OutputPicture(GstVideoDecoder* decoder, const AVFrame& picture) {
@@ -316,19 +246,18 @@ GstFlowReturn OutputPicture(GstVideoDecoder* decoder, const AVFrame& picture) {
         return GST_PAD_IS_FLUSHING(GST_VIDEO_DECODER_SRC_PAD(decoder)) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
     }
     engine::BufferPtr planes(WrapPlanes(picture, key.format));
-    if (!planes || (!self.wrapPlanes && !CopyPlanes(decoder, frame, planes.get()))) {
+    if (!engine::SetOutputPlanes(decoder, frame, planes.get(), self.wrapPlanes)) {
         gst_video_decoder_release_frame(decoder, frame);
         return GST_FLOW_ERROR;
     }
-    if (self.wrapPlanes) gst_buffer_replace(&frame->output_buffer, planes.get());
     if (picture.interlaced_frame) {
         GST_BUFFER_FLAG_SET(frame->output_buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
         if (picture.top_field_first) GST_BUFFER_FLAG_SET(frame->output_buffer, GST_VIDEO_BUFFER_FLAG_TFF);
     }
     if (picture.flags & AV_FRAME_FLAG_CORRUPT) GST_BUFFER_FLAG_SET(frame->output_buffer, GST_BUFFER_FLAG_CORRUPTED);
-    const int finished = frame->system_frame_number;
+    const guint32 finished = frame->system_frame_number;
     const GstFlowReturn flow = gst_video_decoder_finish_frame(decoder, frame);
-    ReleaseForgottenFrames(decoder, finished);
+    engine::ReleaseFramesBehind(decoder, finished, kForgottenAfterFrames);
     return flow;
 }
 
@@ -425,18 +354,8 @@ gboolean Stop(GstVideoDecoder* decoder) {
     return TRUE;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        State(object).maxThreads = g_value_get_int(value);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
-}
-
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* paramSpec) {
-    if (id == kPropMaxThreads)
-        g_value_set_int(value, State(object).maxThreads);
-    else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, paramSpec);
+int& MaxThreads(GObject* object) {
+    return State(object).maxThreads;
 }
 
 void Finalize(GObject* object) {
@@ -451,12 +370,9 @@ static void bivora_video_dec_class_init(BivoraVideoDecClass* klass) {
     GST_DEBUG_CATEGORY_INIT(bivora_video_dec_debug, "bivoravideodec", 0, "video decoder over libavcodec");
     auto* object = G_OBJECT_CLASS(klass);
     object->finalize = Finalize;
-    object->set_property = SetProperty;
-    object->get_property = GetProperty;
-    g_object_class_install_property(
-        object, kPropMaxThreads,
-        g_param_spec_int("max-threads", "Maximum threads", "Decoding threads (0: libavcodec's choice)", 0, G_MAXINT, 0,
-                         static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+    object->set_property = engine::SetMaxThreads<&MaxThreads>;
+    object->get_property = engine::GetMaxThreads<&MaxThreads>;
+    engine::InstallMaxThreadsProperty(object, "libavcodec's choice", G_MAXINT);
     auto* element = GST_ELEMENT_CLASS(klass);
     std::string sink = kSinkCaps;
     if (avcodec_find_decoder_by_name(kAv1Decoder)) sink += kAv1SinkCaps;

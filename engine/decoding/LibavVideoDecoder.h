@@ -1,5 +1,5 @@
-// Our video decoder over libavcodec (H.264, H.265, MPEG-1/2, AV1 through dav1d), so that gst-libav and the
-// libavformat and libavfilter trees it links stay out of the process for the common formats.
+// Our video decoder over libavcodec (H.264, H.265, MPEG-1/2, and AV1 through dav1d behind our own libdav1d decoder),
+// so that gst-libav and the libavformat and libavfilter trees it links stay out of the process for the common formats.
 #pragma once
 
 #include <gst/gst.h>

@@ -1,6 +1,6 @@
-// Our decoders over libavcodec: decodebin takes them for the common formats, so that gst-libav and the libavformat
-// it links never load; what they deliver comes in presentation order, at the stream's depth, and a damaged stream
-// costs pictures, not the playback.
+// Our decoders over libavcodec, and over libdav1d for AV1: decodebin takes them for the common formats, so that
+// gst-libav and the libavformat it links never load, nor libavcodec for AV1; what they deliver comes in
+// presentation order, at the stream's depth, and a damaged stream costs pictures, not the playback.
 #include "GraphProbes.h"
 #include "TestMedia.h"
 #include "../support/BuiltPlugins.h"
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -49,7 +50,10 @@ TEST(OwnDecoders, DecodebinTakesOursForTheCommonFormats) {
         {"h264-bframes.mp4", "bivoravideodec", ""},
         {"h265.mkv", "bivoravideodec", ""},
         {"mpeg2-mp2.ts", "bivoravideodec", "bivoraaudiodec"},
-        {"av1-opus.mkv", "bivoravideodec", "opusdec"},
+        {"av1-opus.mkv", "bivoraav1dec", "opusdec"},
+        {"av1-opus.webm", "bivoraav1dec", "opusdec"},
+        {"av1enc-opus.mkv", "bivoraav1dec", "opusdec"},
+        {"av1enc.mp4", "bivoraav1dec", ""},
         {"mpeg4-mp3.avi", "avdec_mpeg4", "bivoraaudiodec"},
     };
     for (const auto& c : cases) {
@@ -94,17 +98,23 @@ bool Mapped(const char* library) {
     return false;
 }
 
-// Alone in its process: our plug-in and libavcodec come in with the first file that needs them, not before.
+// Alone in its process: our plug-in and libavcodec come in with the first file that needs them, not before; VP9
+// needs neither, AV1 only our plug-in over libdav1d.
 TEST(OwnDecoders, LibavcodecLoadsOnlyForAFileThatNeedsIt) {
     if (test_support::kAddressSanitizer) GTEST_SKIP() << "this tree scans its plug-ins in its own process";
     EXPECT_FALSE(Mapped("libavcodec"));
-    GstObjectPtr<GstElementFactory> factory(gst_element_factory_find("bivoravideodec"));
-    ASSERT_TRUE(factory) << "our decoders are not in the registry";
-    auto vp9 = MakeProvidedGraph();
-    ASSERT_EQ(vp9.graph->RenderFile(MediaPath("vp9-vorbis.webm")), result::Ok);
-    EXPECT_TRUE(PlayToTheEnd(*vp9.graph));
-    EXPECT_FALSE(Mapped("libgstbivoradecoders"));
-    EXPECT_FALSE(Mapped("libavcodec"));
+    for (const char* factory : {"bivoravideodec", "bivoraav1dec"})
+        ASSERT_TRUE(GstObjectPtr<GstElementFactory>(gst_element_factory_find(factory)))
+            << factory << " is not in the registry";
+    for (const char* file : {"vp9-vorbis.webm", "av1-opus.mkv"}) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
+        for (const char* library : {"libgstbivoradecoders", "libavcodec", "libavformat", "libgstlibav"})
+            EXPECT_FALSE(Mapped(library)) << file << " mapped " << library;
+    }
+    EXPECT_TRUE(Mapped("libgstbivoraav1"));
+    EXPECT_TRUE(Mapped("libdav1d"));
     auto h264 = MakeProvidedGraph();
     ASSERT_EQ(h264.graph->RenderFile(MediaPath("h264-aac.mp4")), result::Ok);
     EXPECT_TRUE(Mapped("libgstbivoradecoders"));
@@ -129,7 +139,8 @@ TEST(OwnDecoders, PicturesLeaveInPresentationOrder) {
         std::mutex lock;
         std::vector<GstClockTime> pts;
     };
-    for (const char* file : {"h264-bframes.mp4", "mpeg2-mp2.ts"}) {
+    // libaom's AV1 codes hidden frames ahead and shows them later.
+    for (const char* file : {"h264-bframes.mp4", "mpeg2-mp2.ts", "av1-opus.mkv"}) {
         auto provided = MakeProvidedGraph();
         ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
         const auto decoders = Decoders(*provided.graph, GST_TYPE_VIDEO_DECODER);
@@ -155,26 +166,32 @@ TEST(OwnDecoders, PicturesLeaveInPresentationOrder) {
     }
 }
 
-// 100 pictures, the second quarter of the bytes noise: the pictures before it and from the next whole picture on
-// reach the tap, and the file ends.
+// 100 pictures, a key picture every 10, the second quarter noise (of the bytes in H.264, of the units' payloads in
+// AV1): the pictures before it and from the next whole picture on reach the tap, and the file ends.
 TEST(OwnDecoders, ADamagedStreamPlaysItsWholePartsToTheEnd) {
-    auto provided = MakeProvidedGraph();
-    ASSERT_EQ(provided.graph->RenderFile(MediaPath("h264-damaged.h264")), result::Ok);
-    EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_VIDEO_DECODER), "bivoravideodec");
-    EXPECT_TRUE(PlayToTheEnd(*provided.graph));
-    EXPECT_GE(provided.counter->frames.load(), 50);
+    for (const auto& [file, decoder] :
+         {std::pair{"h264-damaged.h264", "bivoravideodec"}, std::pair{"av1-damaged.ivf", "bivoraav1dec"}}) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
+        EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_VIDEO_DECODER), decoder) << file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
+        EXPECT_GE(provided.counter->frames.load(), 50) << file;
+    }
 }
 
-TEST(OwnDecoders, TenBitH265LeavesAsTenBit420) {
-    auto provided = MakeProvidedGraph();
-    ASSERT_EQ(provided.graph->RenderFile(MediaPath("colour-10bit-709.mkv")), result::Ok);
-    const auto decoders = Decoders(*provided.graph, GST_TYPE_VIDEO_DECODER);
-    ASSERT_EQ(decoders.size(), 1u);
-    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(decoders.front().get())), "bivoravideodec");
-    PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
-    CapsPtr caps(gst_pad_get_current_caps(output.get()));
-    ASSERT_TRUE(caps);
-    EXPECT_STREQ(gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "format"), "I420_10LE");
-    EXPECT_TRUE(PlayToTheEnd(*provided.graph));
-    EXPECT_GE(provided.counter->frames.load(), 9);
+TEST(OwnDecoders, TenBitLeavesAsTenBit420) {
+    for (const auto& [file, decoder] :
+         {std::pair{"colour-10bit-709.mkv", "bivoravideodec"}, std::pair{"colour-10bit-709-av1.ivf", "bivoraav1dec"}}) {
+        auto provided = MakeProvidedGraph();
+        ASSERT_EQ(provided.graph->RenderFile(MediaPath(file)), result::Ok) << file;
+        EXPECT_EQ(DecoderFactory(*provided.graph, GST_TYPE_VIDEO_DECODER), decoder) << file;
+        const auto decoders = Decoders(*provided.graph, GST_TYPE_VIDEO_DECODER);
+        ASSERT_EQ(decoders.size(), 1u) << file;
+        PadPtr output(gst_element_get_static_pad(decoders.front().get(), "src"));
+        CapsPtr caps(gst_pad_get_current_caps(output.get()));
+        ASSERT_TRUE(caps) << file;
+        EXPECT_STREQ(gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "format"), "I420_10LE") << file;
+        EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << file;
+        EXPECT_GE(provided.counter->frames.load(), 9) << file;
+    }
 }

@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldsCase{"colour-422-10bit.mkv", "I422_10LE", kBt709, kLimited},
                       FieldsCase{"colour-444-10bit.mkv", "Y444_10LE", kBt709, kLimited},
                       FieldsCase{"colour-12bit.mkv", "I420_12LE", kBt709, kLimited},
+                      // AV1 in IVF, which carries no colour of its own: the sequence header's.
+                      FieldsCase{"colour-10bit-709-av1.ivf", "I420_10LE", kBt709, kLimited},
+                      FieldsCase{"colour-full-av1.ivf", "I420", kBt601, kFull},
                       // No kernel in libyuv: videoconvert brings it to the nearest layout that has one.
                       FieldsCase{"colour-422-12bit.mkv", "I422_10LE", kBt709, kLimited}),
     [](const auto& info) {

@@ -9,9 +9,9 @@ namespace robustness_test {
 
 namespace {
 
-// One clip per container: MP4, WebM, Ogg, Matroska, AVI.
-constexpr std::array<const char*, 5> Sources{"h264-aac.mp4", "vp8-opus.webm", "theora-vorbis.ogg", "theora-vorbis.mkv",
-                                             "mpeg4-mp3.avi"};
+// One clip per container: MP4, WebM, Ogg, Matroska, AVI; then AV1 in Matroska, for our decoder over libdav1d.
+constexpr std::array<const char*, 6> Sources{"h264-aac.mp4",      "vp8-opus.webm", "theora-vorbis.ogg",
+                                             "theora-vorbis.mkv", "mpeg4-mp3.avi", "av1-opus.mkv"};
 constexpr std::array<Damage, 6> Damages{Damage::FlippedBytes, Damage::FlippedHeader, Damage::OverwrittenRuns,
                                         Damage::Cut,          Damage::SwappedHeader, Damage::CutAndFlipped};
 constexpr int SeedsPerCase = 10;
