@@ -44,8 +44,10 @@ HResult EngineGraph::LetStreamsFlow(GstState target, GraphState logical) {
         PrepareToPlay(pipeline_.get());
     else
         PrepareToPause(pipeline_.get());
-    UnblockBranches();
+    // The target first, then the streams: a first frame that reached the tap while the graph still aimed at
+    // pause would be lent at once, and the mirror would show it ahead of the main window and its sound.
     const HResult answer = ChangeState(target);
+    UnblockBranches();
     if (Succeeded(answer)) state_ = logical;
     return answer;
 }

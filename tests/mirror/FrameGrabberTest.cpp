@@ -184,13 +184,18 @@ TEST(FrameGrabber, InAPlayingGraphEachFrameIsLentAtItsTime) {
     ASSERT_TRUE(grabber);
     std::mutex mutex;
     std::vector<double> earliness;  // seconds each frame was lent before its time on the graph's clock
+    int lentBeforeThePlay = 0;      // frames lent while the graph still aimed at pause: before any clock time
     GstElement* pipeline = graph->get();
     grabber->SetBufferCallback([&](double start, const std::uint8_t*, long, const engine::MediaTypeRecord&) {
         engine::ClockPtr clock(gst_pipeline_get_clock(GST_PIPELINE(pipeline)));
         const GstClockTime now = gst_clock_get_time(clock.get());
         const double running = double(GST_CLOCK_DIFF(gst_element_get_base_time(pipeline), now)) / GST_SECOND;
+        GST_OBJECT_LOCK(pipeline);
+        const bool aimsAtPlay = GST_STATE_TARGET(pipeline) == GST_STATE_PLAYING;
+        GST_OBJECT_UNLOCK(pipeline);
         std::lock_guard hold(mutex);
         earliness.push_back(start - running);
+        if (!aimsAtPlay) ++lentBeforeThePlay;
     });
     graph->AddFilter(grabber->AsFilter(), "SampleGrabber");
     ASSERT_EQ(graph->RenderFile(clip), 0);
@@ -203,6 +208,7 @@ TEST(FrameGrabber, InAPlayingGraphEachFrameIsLentAtItsTime) {
     while (lent() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
     std::lock_guard hold(mutex);
     ASSERT_EQ(earliness.size(), 10u);
+    EXPECT_EQ(lentBeforeThePlay, 0);
     // The tap lends 10 ms ahead, for the main window's own steps; a frame period is 40 ms. Later is no fault.
     for (std::size_t frame = 0; frame < earliness.size(); ++frame)
         EXPECT_LT(earliness[frame], 0.015) << "frame " << frame;
