@@ -4,6 +4,7 @@ import os
 import re
 import time
 
+import cpu_steps
 import desktop as desk
 import inputs
 import players
@@ -57,7 +58,9 @@ def _open_file(desktop, trace, main, mirror, path, result):
     return centre
 
 
-def play_ours(desktop, binary, clip, path, rate):
+def play_ours(desktop, binary, clip, path, rate, profile_path=None):
+    """One play of ours driven as a user would; with profile_path, perf also records where its CPU goes over
+    steady playback."""
     trace_path = os.path.join(desktop.folder, "trace.txt")
     if os.path.exists(trace_path):
         os.remove(trace_path)
@@ -70,6 +73,7 @@ def play_ours(desktop, binary, clip, path, rate):
     beeps = sound.BeepRecorder(desktop.sound) if desktop.sound and clip.audio else None
     x = desktop.x
     result = {"player": "bivora", "input": clip.name}
+    recorded = False
     try:
         main, mirror = desk.wait(lambda: (x.find(MAIN_TITLE) or [None])[0] and (x.find(MIRROR_TITLE) or [None])[0]
                                  and (x.find(MAIN_TITLE)[0], x.find(MIRROR_TITLE)[0]), 20, "the windows never showed")
@@ -92,7 +96,12 @@ def play_ours(desktop, binary, clip, path, rate):
             at = play.counter.first.get(window)
             result[f"yes_to_first_{window}_s"] = at - yes if at is not None else None
         started = play.counter.first.get("main") or yes
+        recording = None
+        if profile_path:
+            play.watch(started, started + players.CPU_FROM)
+            recording = cpu_steps.Recording(play.process.pid, profile_path)
         play.watch(started, started + inputs.SECONDS + 1.5)
+        recorded = recording.wait() if recording else False
         if not play.counter.showing("main"):
             result["error"] = "no frame in the main window"
         menus = trace.count("menu opened")
@@ -120,4 +129,9 @@ def play_ours(desktop, binary, clip, path, rate):
         desk.log("  ours:", result["error"])
         desk.log("  output tail:", play.text()[-600:].replace("\n", " | "))
     play.remove()
+    if profile_path and "error" not in result:
+        if recorded:
+            result["profile"] = cpu_steps.profile(profile_path)  # read after the play: perf script takes a while
+        else:
+            result["error"] = "perf recorded nothing"
     return result

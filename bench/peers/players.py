@@ -6,6 +6,7 @@ import subprocess
 import tempfile
 import time
 
+import cpu_steps
 import desktop as desk
 import inputs
 import screen
@@ -51,6 +52,23 @@ def tree_sample(pid):
         except (OSError, IndexError):
             pass
     return cpu / ticks, hwm
+
+
+def busiest_descendant(pid):
+    """The process under pid (pid included) that has used the most CPU: the player itself, under runuser or env."""
+    children = _children_map()
+    best, most, todo = pid, -1, [pid]
+    while todo:
+        p = todo.pop()
+        todo.extend(children.get(p, []))
+        try:
+            with open(f"/proc/{p}/stat") as file:
+                used = sum(int(v) for v in file.read().rsplit(")", 1)[1].split()[11:13])
+        except (OSError, IndexError):
+            continue
+        if used > most:
+            best, most = p, used
+    return best
 
 
 def cores_busy(cores):
@@ -219,7 +237,9 @@ def peer_command(name):
     raise ValueError(name)
 
 
-def play_peer(desktop, name, clip, path, rate):
+def play_peer(desktop, name, clip, path, rate, profile_path=None):
+    """One play of a peer, started on the file as its users start it; with profile_path, perf also records where
+    its CPU goes over steady playback."""
     argv, user = peer_command(name)
     # Every player's sound goes to the same null sink as ours, through its PulseAudio output, as its users hear it.
     env = desktop.sound.env() if desktop.sound else {}
@@ -230,7 +250,7 @@ def play_peer(desktop, name, clip, path, rate):
         beeps.start()
     play = Play(desktop, [*argv, path], clip, pictures_of(name, clip), rate, env=env, user=user)
     result = {"player": name, "input": clip.name}
-    first = None
+    first, recording = None, None
     try:
         play.counter.start()
         deadline = time.monotonic() + 20
@@ -245,6 +265,9 @@ def play_peer(desktop, name, clip, path, rate):
         if first is None:
             result["error"] = "no frame on monitor 0 within 20 s"
         else:
+            if profile_path:
+                play.watch(first, first + CPU_FROM)
+                recording = cpu_steps.Recording(busiest_descendant(play.process.pid), profile_path)
             play.watch(first, first + inputs.SECONDS + 5)
     finally:
         play.finish(1 if first is None else max(0.1, first + inputs.SECONDS + 8 - time.monotonic()))
@@ -253,6 +276,11 @@ def play_peer(desktop, name, clip, path, rate):
             result["sound"] = sound.offsets(beeps.beeps(clip.fps), play.counter.first_seen, clip.fps)
     play.figures(result)
     play.remove()
+    if recording and "error" not in result:
+        if recording.wait():
+            result["profile"] = cpu_steps.profile(profile_path)
+        else:
+            result["error"] = "perf recorded nothing"
     return result
 
 

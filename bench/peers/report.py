@@ -3,6 +3,7 @@
 import json
 import statistics
 
+import cpu_steps
 import inputs
 
 REFERENCE = "vlc-clone"  # the best two-window peer: the goals are ratios against it
@@ -11,6 +12,11 @@ LABELS = {"bivora": "ours (2 windows)", "vlc-clone": "vlc-clone (2 windows)"}
 SOUND_LATE_GOAL, SOUND_EARLY_GOAL = 40.0, -60.0  # ms the sound may come after / before its frame
 NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
 WINDOWS = ("main", "mirror")
+
+
+def profiled(player):
+    """The name a player's play under perf is kept under (one more play, where a goal on CPU or frames is missed)."""
+    return f"{player}-profiled"
 
 
 def median(values):
@@ -143,8 +149,42 @@ def sound_section(rows, inputs_order, players):
     return "\n".join(lines) if found else None
 
 
-def goals(rows, input_name):
-    """Whether each goal holds on one input, as (text, machine-readable record)."""
+def bounds(mine, theirs, ours, peer, input_name):
+    """What bounds the goals missed on an input: where ours spent its CPU in its profiled play, step by step
+    against the peer's profiled play, and ours' busiest threads."""
+    fps = inputs.INPUTS[input_name].fps
+    found, other = mine["profile"], (theirs or {}).get("profile")
+    total = sum(found["steps"].values())
+    peer_total = sum(other["steps"].values()) if other else None
+    heading = (f"  - what bounds it: one more play of ours under perf, {found['samples']} samples over "
+               f"{found['seconds']:.0f} s of steady playback, {total:.3f} s/s in all")
+    if other:
+        heading += f"; of {REFERENCE}'s the same way, {peer_total:.3f} s/s"
+    lines = [heading + " (s/s, and ms a frame):"]
+    names = list(found["steps"]) + [s for s in (other or {}).get("steps", {}) if s not in found["steps"]]
+    for step in names:
+        rate = found["steps"].get(step, 0.0)
+        line = f"    - {step}: ours {rate:.3f} ({1000 * rate / fps:.2f} ms)"
+        if other:
+            theirs_rate = other["steps"].get(step, 0.0)
+            line += f", {REFERENCE} {theirs_rate:.3f} ({1000 * theirs_rate / fps:.2f} ms)"
+        lines.append(line)
+    busiest = ", ".join(f"{name} {rate:.2f}" for name, rate in list(found["threads"].items())[:4])
+    lines.append(f"    - ours' busiest threads, s/s: {busiest}")
+    if peer and peer.get("cpu") and ours.get("cpu") and ours["cpu"] > CPU_GOAL * peer["cpu"]:
+        contract = sum(found["steps"].get(step, 0.0) for step in cpu_steps.CONTRACT)
+        lines.append(f"    - CPU: the goal asks at most {CPU_GOAL * peer['cpu']:.3f} s/s ({CPU_GOAL} of {REFERENCE}'s "
+                     f"{peer['cpu']:.3f}), ours took {ours['cpu']:.3f}, {ours['cpu'] - CPU_GOAL * peer['cpu']:.3f} "
+                     f"over; the tap's conversion and copy, which {REFERENCE} does not make, took {contract:.3f}")
+    if any((shown_percent(ours, w) or 100.0) < SHOWN_GOAL for w in WINDOWS):
+        lines.append(f"    - frames: {1000 * total / fps:.1f} ms of CPU a frame against the {2000 / fps:.1f} ms two "
+                     f"cores give it; a thread near 1.00 s/s is a bound of its own")
+    return lines
+
+
+def goals(rows, input_name, profiles=None):
+    """Whether each goal holds on one input, as (text, machine-readable record); for a goal missed on CPU or
+    frames, what bounds it when a profiled play of that input is at hand."""
     ours, peer = rows.get((input_name, "bivora")), rows.get((input_name, REFERENCE))
     record = {"kind": "goals", "input": input_name}
     if not ours or not ours["runs"]:
@@ -185,7 +225,13 @@ def goals(rows, input_name):
     if reader is not None and reader < 2 * fps:
         parts.append(f"WARNING: the screen reader managed only {reader:.0f} reads/s, under twice the frame rate: "
                      "the shown counts may be low")
-    return f"- {input_name}: " + "; ".join(parts), record
+    text = f"- {input_name}: " + "; ".join(parts)
+    missed = any(record.get(k) is False for k in ("cpu", "shown_main", "shown_mirror"))
+    mine = (profiles or {}).get((input_name, "bivora"))
+    if missed and mine and mine.get("profile"):
+        theirs = profiles.get((input_name, REFERENCE))
+        text = "\n".join([text, *bounds(mine, theirs, ours, peer, input_name)])
+    return text, record
 
 
 def user_figures(results):
@@ -217,7 +263,10 @@ def user_figures(results):
 def render(results, inputs_order, players, environment):
     """The whole report as text: markdown sections, then the JSON-lines summary."""
     rows = {(i, p): summarise(results, i, p) for i in inputs_order for p in players}
-    goal_lines, goal_records = zip(*(goals(rows, i) for i in inputs_order)) if "bivora" in players else ((), ())
+    profiles = {(r["input"], p): r for r in results for p in players
+                if r["player"] == profiled(p) and not r.get("error")}
+    goal_lines, goal_records = zip(*(goals(rows, i, profiles) for i in inputs_order)) \
+        if "bivora" in players else ((), ())
     text = ["## Per second of video, medians", "", table(rows, inputs_order, players), "",
             "## How each play was seen", "", details(rows, inputs_order, players), ""]
     sounds = sound_section(rows, inputs_order, players)
