@@ -4,6 +4,7 @@
 #include "engine/events/EngineMailbox.h"
 #include "pixels/UsableCores.h"
 #include "engine/elements/YuvToBgrElement.h"
+#include "engine/graph/SoundPeriods.h"
 
 #include <algorithm>
 
@@ -157,6 +158,7 @@ HResult EngineGraph::LinkAudioStream(GstPad* decoded) {
         AddOwnElement(*stage, name, control);
         path.push_back(*stage);
     }
+    LengthenSoundPeriods(path.back().get());
     HResult answer = Pin(decoded).Connect(*FreeInput(path.front()));
     for (std::size_t i = 0; Succeeded(answer) && i + 1 < path.size(); ++i)
         answer = gst_element_link(path[i].get(), path[i + 1].get()) ? result::Ok : result::CannotConnect;
