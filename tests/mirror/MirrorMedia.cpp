@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "GeneratedMedia.h"
+
 namespace mirror_test {
 
 namespace {
@@ -45,10 +47,7 @@ std::string SolidClip(const std::string& name, Rgb colour, int width, int height
 
 std::string FfmpegClip(const std::string& name) {
     // ctest's fixture has made them already; a binary run by hand makes its own.
-    if (const char* given = std::getenv("BIVORA_TEST_MEDIA")) {
-        const auto made = std::filesystem::path(given) / name;
-        if (std::filesystem::exists(made)) return made.string();
-    }
+    if (const auto made = test_support::FixtureClip(name)) return made->string();
     const auto folder = Folder() / "ffmpeg";
     if (!std::filesystem::exists(folder)) {
         const std::string command = "'" BIVORA_SOURCE_DIR "/tests/media/make-ffmpeg-media' '" + folder.string() + "'";
