@@ -19,7 +19,7 @@ STEPS = (
     ("the main window's output (shared image)", ("X11ImageSink", "X11Output", "X11Image"), ()),
     ("conversion and scaling (libswscale)", (), ("libswscale",)),
     ("X11 output (xcb, Xlib)", (), ("libxcb", "libX11")),
-    ("deinterlacing", (), ("libgstdeinterlace",)),
+    ("deinterlacing", (), ("libgstdeinterlace", "libdeinterlace_plugin")),
     ("sound: decoding and output", ("LibavAudioDecoder",), ("libpulse", "libgstpulseaudio", "libgstaudio",
                                                               "libopus", "libgstopus")),
     ("decoding", ("LibavVideoDecoder", "Dav1dDecoder"),

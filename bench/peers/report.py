@@ -252,7 +252,8 @@ def user_figures(results):
     early = [r["input"] for r in ours if r.get("picture_before_yes")]
     if early:
         lines.append(f"- a frame was on screen before Yes (first-frame figures unreliable) on: {', '.join(early)}")
-    peers = [r for r in results if r["player"] != "bivora" and r.get("first_frame_s") is not None]
+    peers = [r for r in results if r["player"] != "bivora" and not r["player"].endswith(profiled(""))
+             and r.get("first_frame_s") is not None]
     for player in sorted({r["player"] for r in peers}):
         values = [r["first_frame_s"] for r in peers if r["player"] == player]
         lines.append(f"- for comparison, {player}: exec to the first frame on monitor 0: "
