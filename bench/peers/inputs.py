@@ -136,15 +136,21 @@ def beeps(clip):
     return track.tobytes()
 
 
-def generate(clip, path):
-    """Makes one input at path (its sound track beside it for the while); True when it worked."""
+def generate(clip, path, timeout=None):
+    """Makes one input at path (its sound track beside it for the while); True when it worked. A pipeline still
+    running after timeout seconds is killed and raises subprocess.TimeoutExpired."""
     if clip.audio:
         with open(path + ".beeps", "wb") as file:
             file.write(beeps(clip))
     try:
         argv = ["gst-launch-1.0", "-q", "-e", *clip.pipeline(path).split()]
         feeder = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        feeder.communicate(b"".join(strip_frame(i) for i in range(clip.frames)))
+        try:
+            feeder.communicate(b"".join(strip_frame(i) for i in range(clip.frames)), timeout=timeout)
+        except subprocess.TimeoutExpired:
+            feeder.kill()
+            feeder.wait()
+            raise
         return feeder.returncode == 0
     finally:
         if clip.audio:

@@ -15,12 +15,23 @@ import inputs  # noqa: E402
 import screen  # noqa: E402
 import sound  # noqa: E402
 
+DECODE_TIMEOUT = 120  # s: a pipeline that hangs fails its case, naming its command, before ctest's limit
 
-def decoded_frames(path, width, height):
+
+def decoded(path, kind, chain, other=None):
+    """The raw bytes of the file's decoded stream of one kind (video or audio) after chain. A stream of the other
+    kind, when the file has one, goes to a sink of its own: left unlinked, its pad answers not-linked."""
+    argv = ["gst-launch-1.0", "-q", "filesrc", f"location={path}", "!", "decodebin", "name=d",
+            "d.", "!", f"{kind}/x-raw", "!", *chain, "!", "fdsink", "fd=1"]
+    if other:
+        argv += ["d.", "!", f"{other}/x-raw", "!", "fakesink", "sync=false"]
+    return subprocess.run(argv, check=True, capture_output=True, timeout=DECODE_TIMEOUT).stdout
+
+
+def decoded_frames(path, width, height, audio):
     """Every frame of the file, decoded and scaled to width x height, as BGRx bytes."""
-    raw = subprocess.run(["gst-launch-1.0", "-q", "filesrc", f"location={path}", "!", "decodebin", "!",
-                          "videoconvert", "!", "videoscale", "!", f"video/x-raw,format=BGRx,width={width},"
-                          f"height={height}", "!", "fdsink", "fd=1"], check=True, capture_output=True).stdout
+    raw = decoded(path, "video", ["videoconvert", "!", "videoscale", "!",
+                                  f"video/x-raw,format=BGRx,width={width},height={height}"], "audio" if audio else None)
     size = width * height * 4
     return [raw[i:i + size] for i in range(0, len(raw) - size + 1, size)]
 
@@ -43,10 +54,10 @@ class StripThroughCodecs(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for clip in cases:
                 path = os.path.join(folder, clip.file_name())
-                self.assertTrue(inputs.generate(clip, path))
+                self.assertTrue(inputs.generate(clip, path, DECODE_TIMEOUT))
                 for width, height in self.SIZES:
                     with self.subTest(clip=clip.name, size=f"{width}x{height}"):
-                        frames = decoded_frames(path, width, height)
+                        frames = decoded_frames(path, width, height, clip.audio)
                         self.assertEqual(len(frames), clip.frames)
                         read = [screen.read_strip(strip_row(f, width, height)) for f in frames]
                         self.assertEqual(read, list(range(clip.frames)))
@@ -54,10 +65,8 @@ class StripThroughCodecs(unittest.TestCase):
 
 def decoded_beeps(path):
     """(start, length) in seconds of every beep in the file's decoded sound, as the bench's recorder finds them."""
-    raw = subprocess.run(["gst-launch-1.0", "-q", "filesrc", f"location={path}", "!", "decodebin", "!",
-                          "audioconvert", "!", "audioresample", "!",
-                          f"audio/x-raw,format=S16LE,channels=1,rate={sound.RATE}", "!", "fdsink", "fd=1"],
-                         check=True, capture_output=True).stdout
+    raw = decoded(path, "audio", ["audioconvert", "!", "audioresample", "!",
+                                  f"audio/x-raw,format=S16LE,channels=1,rate={sound.RATE}"], "video")
     samples = array.array("h", raw)
     found, quiet_since = [], -sound.QUIET * sound.RATE
     for i, value in enumerate(samples):
@@ -77,7 +86,7 @@ class SoundTrack(unittest.TestCase):
             for clip in cases:
                 with self.subTest(clip=clip.name):
                     path = os.path.join(folder, clip.file_name())
-                    self.assertTrue(inputs.generate(clip, path))
+                    self.assertTrue(inputs.generate(clip, path, DECODE_TIMEOUT))
                     beeps = decoded_beeps(path)
                     expected = [k * inputs.BEEP_EVERY / clip.fps for k in range(clip.frames // inputs.BEEP_EVERY)]
                     self.assertEqual(len(beeps), len(expected))
