@@ -1,5 +1,6 @@
 // The head of the video branch: interlaced pictures woven back into whole frames before the frame tap.
 #include "engine/graph/EngineGraph.h"
+#include "engine/graph/DeinterlacedFrameTimes.h"
 #include "engine/graph/PadSplice.h"
 
 #include <string_view>
@@ -56,6 +57,7 @@ PadPtr EngineGraph::AddDeinterlaceStep(GstPad* decoded) {
     gst_util_set_object_arg(G_OBJECT(made->get()), "method", "yadif");
     gst_util_set_object_arg(G_OBJECT(made->get()), "fields", "top");
     AddOwnElement(*made, "Video Deinterlacer");
+    KeepDeinterlacedFrameTimes(made->get());
     auto* step = new DeinterlaceSwitch{ShareObject(made->get())};
     CapsPtr caps(gst_pad_get_current_caps(decoded));
     const bool joinedNow = Join(*step, decoded, caps.get());

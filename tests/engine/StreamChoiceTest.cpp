@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <filesystem>
 #include <vector>
 
@@ -220,6 +221,36 @@ TEST(StreamChoice, OnlyInterlacedPicturesPassTheDeinterlacer) {
         const char* mode = gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "interlace-mode");
         EXPECT_TRUE(!mode || std::string_view(mode) == "progressive") << c.file << " reached the tap as " << mode;
     }
+}
+
+// yadif stamps the first frame of a run with the second's time and the last with the one before's: the sink drew
+// those pairs at once, and a frame of each was never seen. Every frame reaches the tap with the time it had
+// coming out of the decoder.
+TEST(StreamChoice, DeinterlacedFramesKeepTheirOwnTimes) {
+    struct Times {
+        std::mutex lock;
+        std::vector<GstClockTime> seen;
+    } decoded, tapped;
+    const auto record = [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto& into = *static_cast<Times*>(data);
+        std::lock_guard hold(into.lock);
+        into.seen.push_back(GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info)));
+        return GST_PAD_PROBE_OK;
+    };
+    auto provided = MakeProvidedGraph();
+    ASSERT_EQ(provided.graph->RenderFile(MediaPath("interlaced-320x240.ts")), result::Ok);
+    auto deinterlacer = FindFilter(*provided.graph, "Video Deinterlacer");
+    ASSERT_TRUE(deinterlacer);
+    GstPad* into = deinterlacer->FindPin("sink")->get();
+    GstPad* tap = provided.tap.FindPin("sink")->get();
+    const gulong in = gst_pad_add_probe(into, GST_PAD_PROBE_TYPE_BUFFER, record, &decoded, nullptr);
+    const gulong out = gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, record, &tapped, nullptr);
+    EXPECT_TRUE(PlayToTheEnd(*provided.graph));
+    gst_pad_remove_probe(into, in);
+    gst_pad_remove_probe(tap, out);
+    std::scoped_lock hold(decoded.lock, tapped.lock);
+    ASSERT_EQ(decoded.seen.size(), 50u);
+    EXPECT_EQ(tapped.seen, decoded.seen);
 }
 
 // The overlay holds each picture until it knows the text for its time: a track whose first line comes late
