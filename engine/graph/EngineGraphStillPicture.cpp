@@ -1,6 +1,8 @@
 // An animated GIF in the video branch: GdkPixbuf decodes the whole file and gives its first picture.
 #include "engine/graph/EngineGraph.h"
 
+#include "engine/decoding/GifSizeCheck.h"
+
 namespace engine {
 
 // GdkPixbuf's decoder leaves GIF out of its accepted types (it shows only the first picture) but finds
@@ -20,6 +22,8 @@ PadPtr EngineGraph::AddStillPictureDecoder(GstPad* decoded, std::vector<Filter>&
     PadPtr input(gst_element_get_static_pad(label->get(), "sink"));
     if (gst_pad_link(decoded, input.get()) != GST_PAD_LINK_OK || !gst_element_link(label->get(), decoder->get()))
         return nullptr;
+    PadPtr decoderInput(gst_element_get_static_pad(decoder->get(), "sink"));
+    CheckGifSize(decoderInput.get(), mailbox_);
     added = {*label, *decoder};
     return PadPtr(gst_element_get_static_pad(decoder->get(), "src"));
 }

@@ -7,10 +7,15 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <filesystem>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace engine;
 using namespace engine_test;
@@ -190,6 +195,45 @@ TEST(StreamChoice, AnAnimatedGifShowsItsPictureAndEnds) {
     EXPECT_TRUE(provided.tap.IsConnected());
     EXPECT_TRUE(PlayToTheEnd(*provided.graph)) << "the graph never reached the end of the file";
     EXPECT_GE(provided.counter->frames.load(), 1);
+}
+
+// GdkPixbuf makes a GIF's whole canvas at once from the size its header declares: a damaged header asked it for
+// gigabytes. A GIF larger than the player shows (here 9000 x 9000, 324 MB) is refused before it decodes.
+TEST(StreamChoice, AGifLargerThanThePlayerShowsIsRefused) {
+    if (!std::filesystem::exists(MediaPath("animated.gif"))) GTEST_SKIP() << "no GIF maker (ImageMagick) installed";
+    std::ifstream in(MediaPath("animated.gif"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 10u);
+    for (int at : {6, 8}) {  // the logical screen's width and height, little-endian
+        bytes[at] = char(9000 & 0xff);
+        bytes[at + 1] = char(9000 >> 8);
+    }
+    const auto path = std::filesystem::temp_directory_path() / ("bivora-oversize-" + std::to_string(getpid()) + ".gif");
+    std::ofstream(path, std::ios::binary) << bytes;
+    auto provided = MakeProvidedGraph();
+    provided.graph->SetEventsEnabled(true);
+    // The picture is decoded at the end of the file, after the render: the play ends on the error.
+    const HResult rendered = provided.graph->RenderFile(path.string());
+    if (Succeeded(rendered)) {
+        ASSERT_EQ(provided.graph->Run(), result::Ok);
+        std::vector<EngineEvent> events;
+        ASSERT_TRUE(PumpUntil([&] {
+            auto taken = TakeAllEvents(*provided.graph);
+            events.insert(events.end(), taken.begin(), taken.end());
+            return std::any_of(events.begin(), events.end(), [](const EngineEvent& event) {
+                return event.code == event_code::ErrorAbort || event.code == event_code::Complete;
+            });
+        })) << "the play never ended";
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const EngineEvent& event) {
+            return event.code == event_code::ErrorAbort;
+        })) << "the play ended without an error";
+        EXPECT_EQ(provided.graph->Stop(), result::Ok);
+    } else {
+        EXPECT_EQ(rendered, result::InvalidData);
+    }
+    EXPECT_EQ(provided.counter->frames.load(), 0);
+    provided.graph.reset();
+    std::filesystem::remove(path);
 }
 
 // The deinterlacer copies every frame: it joins an interlaced stream only, at the render or when the stream turns
