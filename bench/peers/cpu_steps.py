@@ -55,13 +55,18 @@ class Recording:
              "-p", str(pid), "-o", path, "--", "sleep", str(seconds)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 
-    def wait(self):
+    def add_to(self, result):
+        """Puts the profile into a play's result once the play is over (reading it takes a while), or an error
+        when perf recorded nothing."""
         try:
             self.process.wait(self.seconds + 60)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        return os.path.exists(self.path) and os.path.getsize(self.path) > 0
+        if os.path.exists(self.path) and os.path.getsize(self.path) > 0:
+            result["profile"] = profile(self.path, self.seconds)
+        else:
+            result["error"] = "perf recorded nothing"
 
 
 def step_of(chain):

@@ -73,7 +73,7 @@ def play_ours(desktop, binary, clip, path, rate, profile_path=None):
     beeps = sound.BeepRecorder(desktop.sound) if desktop.sound and clip.audio else None
     x = desktop.x
     result = {"player": "bivora", "input": clip.name}
-    recorded = False
+    recording = None
     try:
         main, mirror = desk.wait(lambda: (x.find(MAIN_TITLE) or [None])[0] and (x.find(MIRROR_TITLE) or [None])[0]
                                  and (x.find(MAIN_TITLE)[0], x.find(MIRROR_TITLE)[0]), 20, "the windows never showed")
@@ -96,12 +96,10 @@ def play_ours(desktop, binary, clip, path, rate, profile_path=None):
             at = play.counter.first.get(window)
             result[f"yes_to_first_{window}_s"] = at - yes if at is not None else None
         started = play.counter.first.get("main") or yes
-        recording = None
         if profile_path:
             play.watch(started, started + players.CPU_FROM)
             recording = cpu_steps.Recording(play.process.pid, profile_path)
         play.watch(started, started + inputs.SECONDS + 1.5)
-        recorded = recording.wait() if recording else False
         if not play.counter.showing("main"):
             result["error"] = "no frame in the main window"
         menus = trace.count("menu opened")
@@ -129,9 +127,6 @@ def play_ours(desktop, binary, clip, path, rate, profile_path=None):
         desk.log("  ours:", result["error"])
         desk.log("  output tail:", play.text()[-600:].replace("\n", " | "))
     play.remove()
-    if profile_path and "error" not in result:
-        if recorded:
-            result["profile"] = cpu_steps.profile(profile_path)  # read after the play: perf script takes a while
-        else:
-            result["error"] = "perf recorded nothing"
+    if recording and "error" not in result:
+        recording.add_to(result)
     return result

@@ -277,10 +277,7 @@ def play_peer(desktop, name, clip, path, rate, profile_path=None):
     play.figures(result)
     play.remove()
     if recording and "error" not in result:
-        if recording.wait():
-            result["profile"] = cpu_steps.profile(profile_path)
-        else:
-            result["error"] = "perf recorded nothing"
+        recording.add_to(result)
     return result
 
 

@@ -12,6 +12,7 @@ LABELS = {"bivora": "ours (2 windows)", "vlc-clone": "vlc-clone (2 windows)"}
 SOUND_LATE_GOAL, SOUND_EARLY_GOAL = 40.0, -60.0  # ms the sound may come after / before its frame
 NOISE = 0.05  # CPU s/s of other processes on the players' cores above which a play's figures are suspect
 WINDOWS = ("main", "mirror")
+PROFILED_GOALS = ("cpu", "shown_main", "shown_mirror")  # the goals whose miss a profile of the play explains
 
 
 def profiled(player):
@@ -149,7 +150,7 @@ def sound_section(rows, inputs_order, players):
     return "\n".join(lines) if found else None
 
 
-def bounds(mine, theirs, ours, peer, input_name):
+def bounds(mine, theirs, ours, peer, verdicts, input_name):
     """What bounds the goals missed on an input: where ours spent its CPU in its profiled play, step by step
     against the peer's profiled play, and ours' busiest threads."""
     fps = inputs.INPUTS[input_name].fps
@@ -171,12 +172,12 @@ def bounds(mine, theirs, ours, peer, input_name):
         lines.append(line)
     busiest = ", ".join(f"{name} {rate:.2f}" for name, rate in list(found["threads"].items())[:4])
     lines.append(f"    - ours' busiest threads, s/s: {busiest}")
-    if peer and peer.get("cpu") and ours.get("cpu") and ours["cpu"] > CPU_GOAL * peer["cpu"]:
+    if verdicts.get("cpu") is False:
         contract = sum(found["steps"].get(step, 0.0) for step in cpu_steps.CONTRACT)
         lines.append(f"    - CPU: the goal asks at most {CPU_GOAL * peer['cpu']:.3f} s/s ({CPU_GOAL} of {REFERENCE}'s "
                      f"{peer['cpu']:.3f}), ours took {ours['cpu']:.3f}, {ours['cpu'] - CPU_GOAL * peer['cpu']:.3f} "
                      f"over; the tap's conversion and copy, which {REFERENCE} does not make, took {contract:.3f}")
-    if any((shown_percent(ours, w) or 100.0) < SHOWN_GOAL for w in WINDOWS):
+    if any(verdicts.get(f"shown_{w}") is False for w in WINDOWS):
         lines.append(f"    - frames: {1000 * total / fps:.1f} ms of CPU a frame against the {2000 / fps:.1f} ms two "
                      f"cores give it; a thread near 1.00 s/s is a bound of its own")
     return lines
@@ -226,11 +227,11 @@ def goals(rows, input_name, profiles=None):
         parts.append(f"WARNING: the screen reader managed only {reader:.0f} reads/s, under twice the frame rate: "
                      "the shown counts may be low")
     text = f"- {input_name}: " + "; ".join(parts)
-    missed = any(record.get(k) is False for k in ("cpu", "shown_main", "shown_mirror"))
+    missed = any(record.get(k) is False for k in PROFILED_GOALS)
     mine = (profiles or {}).get((input_name, "bivora"))
     if missed and mine and mine.get("profile"):
         theirs = profiles.get((input_name, REFERENCE))
-        text = "\n".join([text, *bounds(mine, theirs, ours, peer, input_name)])
+        text = "\n".join([text, *bounds(mine, theirs, ours, peer, record, input_name)])
     return text, record
 
 
